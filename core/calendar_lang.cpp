@@ -1,0 +1,82 @@
+#include "calendar_lang.hpp"
+
+#include "ini.hpp"
+#include "settings.hpp"
+
+#include <ctime>
+#include <stdexcept>
+
+bool YearIsLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int MonthLength(int year, int month) {
+    static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) throw std::out_of_range("Range check error");
+    return month == 2 && YearIsLeap(year) ? 29 : lengths[month - 1];
+}
+
+int WeekNumber(const TDate& date) {
+    int dayOfYear = date.Day;
+    for (int m = 1; m < date.Month; ++m) dayOfYear += MonthLength(date.Year, m);
+    return dayOfYear / 7 + 1;
+}
+
+int IsoWeekday(const TDate& date) {
+    // Sakamoto's method: 0 = Sunday.
+    static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = date.Year - (date.Month < 3 ? 1 : 0);
+    int w = (y + y / 4 - y / 100 + y / 400 + offsets[date.Month - 1] + date.Day) % 7;
+    return w == 0 ? 7 : w;
+}
+
+char WeekLetter(int weekNumber, bool evenWeekIsB) {
+    return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B';
+}
+
+namespace {
+
+TDate SystemToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+TClock Clock = SystemToday;
+
+} // namespace
+
+void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemToday); }
+TDate Today() { return Clock(); }
+std::uint8_t CurrentWeekNumber() { return static_cast<std::uint8_t>(WeekNumber(Today())); }
+
+std::string LangFileName;
+std::string CurrentLanguage = "Default";
+const char* const BadLanguageFileText = "Hib\xE1s a nyelvi f\xE1jl! - Bad language file!";
+
+std::string LangKey(TextId id) {
+    std::string key = std::to_string(id);
+    if (key.size() < 5) key.insert(0, 5 - key.size(), '0');
+    return key;
+}
+
+std::string LangText(TextId id) {
+    if (LangFileName.empty()) return {};
+    return TIniFile(LangFileName).ReadString(CurrentLanguage, LangKey(id), "");
+}
+
+TLanguageResult ResolveLanguage() {
+    const TIniFile langFile(LangFileName);
+    // The list ends at "-"; an entry that is missing or empty also ends it, so a
+    // broken or missing file cannot keep the scan going.
+    for (TextId i = 0; !langFile.SectionExists(CurrentLanguage); ++i) {
+        CurrentLanguage = "Languages";
+        CurrentLanguage = LangText(i);
+        if (CurrentLanguage == "-" || CurrentLanguage.empty()) return TLanguageResult::BadLanguageFile;
+        SaveLanguage(CurrentLanguage);
+    }
+    return TLanguageResult::Resolved;
+}

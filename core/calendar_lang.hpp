@@ -1,0 +1,42 @@
+// Calendar routines, the week-letter rule, and the language texts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct TDate {
+    int Year;
+    int Month; // 1..12
+    int Day;   // 1..31
+};
+
+bool YearIsLeap(int year);
+// Throws std::out_of_range for a month outside 1..12.
+int MonthLength(int year, int month);
+// The school's own week number: day of the year div 7 + 1 (not the ISO week).
+int WeekNumber(const TDate& date);
+// Monday = 1 .. Sunday = 7.
+int IsoWeekday(const TDate& date);
+// 'A' exactly when (week is odd) == evenWeekIsB.
+char WeekLetter(int weekNumber, bool evenWeekIsB);
+
+// The one clock of the program. Tests set it; by default it is the local date.
+using TClock = std::function<TDate()>;
+void SetClock(TClock clock); // an empty clock restores the system's
+TDate Today();
+std::uint8_t CurrentWeekNumber();
+
+// Language texts.
+extern std::string LangFileName;    // empty until the first refresh sets it
+extern std::string CurrentLanguage; // "Default" until the settings are read
+
+using TextId = int;
+std::string LangKey(TextId id);  // "00013" for 13
+std::string LangText(TextId id); // empty when missing, or while LangFileName is empty
+
+enum class TLanguageResult { Resolved, BadLanguageFile };
+// Leaves in CurrentLanguage a section that exists, saving each name tried.
+TLanguageResult ResolveLanguage();
+// "Hibás a nyelvi fájl! - Bad language file!" in Windows-1250.
+extern const char* const BadLanguageFileText;

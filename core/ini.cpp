@@ -1,0 +1,231 @@
+#include "ini.hpp"
+
+#include "safe_file.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Lower-case letters of Windows-1250 for every upper-case one, so that names such as
+// "Páros hét" and "PÁROS HÉT" are the same key, as Windows compares them.
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    // Š Ś Ť Ž Ź, Ł, Ą, Ş, Ż, Ľ
+    const unsigned char pairs[][2] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
+                                      {0x8F, 0x9F}, {0xA3, 0xB3}, {0xA5, 0xB9}, {0xAA, 0xBA},
+                                      {0xAF, 0xBF}, {0xBC, 0xBE}};
+    for (const auto& p : pairs) t[p[0]] = p[1];
+    for (int c = 0xC0; c <= 0xDE; ++c)
+        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 0x20); // 0xD7 is the multiplication sign
+    return t;
+}
+constexpr auto FoldTable = MakeFoldTable();
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldTable[static_cast<unsigned char>(a[i])] != FoldTable[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
+// One line of the file: where its text starts and ends, and where its line end ends.
+struct TLine {
+    std::size_t Begin, End, Next;
+};
+
+enum class TKind { Other, Section, Key };
+
+struct TParsed {
+    TKind Kind = TKind::Other;
+    std::string_view Name;  // section or key name
+    std::string_view Value; // raw value of a key line, trimmed
+};
+
+TParsed Parse(std::string_view text) {
+    std::string_view s = Trim(text);
+    if (s.empty() || s.front() == ';') return {};
+    if (s.front() == '[') {
+        std::size_t close = s.find(']');
+        if (close != std::string_view::npos) return {TKind::Section, Trim(s.substr(1, close - 1)), {}};
+    }
+    std::size_t eq = s.find('=');
+    if (eq == std::string_view::npos) return {};
+    return {TKind::Key, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1))};
+}
+
+class TIniText {
+public:
+    explicit TIniText(std::string bytes) : Bytes(std::move(bytes)) {
+        std::size_t pos = 0;
+        while (pos < Bytes.size()) {
+            std::size_t end = Bytes.find_first_of("\r\n", pos);
+            if (end == std::string::npos) {
+                Lines.push_back({pos, Bytes.size(), Bytes.size()});
+                break;
+            }
+            std::size_t next = end + 1;
+            if (Bytes[end] == '\r' && next < Bytes.size() && Bytes[next] == '\n') ++next;
+            if (LineEnd.empty()) LineEnd = Bytes.substr(end, next - end);
+            Lines.push_back({pos, end, next});
+            pos = next;
+        }
+        if (LineEnd.empty()) LineEnd = "\r\n";
+    }
+
+    TParsed Line(std::size_t i) const {
+        return Parse(std::string_view(Bytes).substr(Lines[i].Begin, Lines[i].End - Lines[i].Begin));
+    }
+
+    // Index of the header of the first section with this name.
+    std::optional<std::size_t> FindSection(std::string_view section) const {
+        for (std::size_t i = 0; i < Lines.size(); ++i) {
+            TParsed p = Line(i);
+            if (p.Kind == TKind::Section && SameText(p.Name, section)) return i;
+        }
+        return std::nullopt;
+    }
+
+    // Calls f(lineIndex, parsed) for each key line of the section starting after header;
+    // stops early when f returns true.
+    template <class F> void ForEachKey(std::size_t header, F f) const {
+        for (std::size_t i = header + 1; i < Lines.size(); ++i) {
+            TParsed p = Line(i);
+            if (p.Kind == TKind::Section) return;
+            if (p.Kind == TKind::Key && f(i, p)) return;
+        }
+    }
+
+    std::optional<std::string_view> Find(std::string_view section, std::string_view key,
+                                         std::size_t* lineIndex = nullptr) const {
+        std::optional<std::size_t> header = FindSection(section);
+        if (!header) return std::nullopt;
+        std::optional<std::string_view> found;
+        ForEachKey(*header, [&](std::size_t i, const TParsed& p) {
+            if (!SameText(p.Name, key)) return false;
+            found = p.Value;
+            if (lineIndex) *lineIndex = i;
+            return true;
+        });
+        return found;
+    }
+
+    std::string Bytes;
+    std::vector<TLine> Lines;
+    std::string LineEnd;
+};
+
+TIniText Load(const std::string& fileName) {
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes)) bytes.clear();
+    return TIniText(std::move(bytes));
+}
+
+std::string Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v.substr(0, TIniFile::MaxValueLength));
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : s) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return std::nullopt;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFLL) return std::nullopt; // beyond a 32-bit integer
+    }
+    if (base == 10 && value > (negative ? 0x80000000LL : 0x7FFFFFFFLL)) return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+bool AnsiSameText(const std::string& a, const std::string& b) { return SameText(a, b); }
+
+bool TIniFile::SectionExists(const std::string& section) const {
+    TIniText ini = Load(FileName);
+    std::optional<std::size_t> header = ini.FindSection(section);
+    if (!header) return false;
+    bool hasKey = false;
+    ini.ForEachKey(*header, [&](std::size_t, const TParsed&) { return hasKey = true; });
+    return hasKey;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+    const TIniText ini = Load(FileName);
+    std::optional<std::string_view> v = ini.Find(section, key);
+    return v ? Unquote(*v) : defaultValue;
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+    std::optional<std::int64_t> n = ParseInteger(ReadString(section, key, ""));
+    return n ? *n != 0 : defaultValue;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    TIniText ini = Load(FileName);
+    std::string& b = ini.Bytes;
+    const std::string& eol = ini.LineEnd;
+    auto lacksLineEnd = [&](std::size_t i) { return ini.Lines[i].Next == ini.Lines[i].End; };
+
+    std::size_t keyLine = 0;
+    std::optional<std::size_t> header = ini.FindSection(section);
+    if (header && ini.Find(section, key, &keyLine)) {
+        // Replace the line's text, keeping the key as it is spelt in the file.
+        const TLine& l = ini.Lines[keyLine];
+        std::string name(ini.Line(keyLine).Name);
+        b.replace(l.Begin, l.End - l.Begin, name + "=" + value);
+    } else if (header) {
+        std::size_t after = *header;
+        ini.ForEachKey(*header, [&](std::size_t i, const TParsed&) {
+            after = i;
+            return false;
+        });
+        std::size_t at = ini.Lines[after].Next;
+        std::string text = key + "=" + value + eol;
+        if (lacksLineEnd(after)) text = eol + text;
+        b.insert(at, text);
+    } else {
+        if (!b.empty() && b.back() != '\n' && b.back() != '\r') b += eol;
+        b += "[" + section + "]" + eol + key + "=" + value + eol;
+    }
+    try {
+        SafeReplaceFile(FileName, b);
+    } catch (const ESafeWriteError&) {
+        throw EIniFileException("Unable to write to " + FileName);
+    }
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}

@@ -1,0 +1,65 @@
+// The timetable record: two weeks of five days of eight 21-byte lesson slots,
+// exactly as the 1680-byte data file holds it. Slot 8 of each day and the bytes
+// past a slot's length are never looked at, and travel with the record unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct TLessonText {
+    std::uint8_t Length; // 0..20; a larger value is read as 20
+    char Chars[20];      // Windows-1250 bytes, no terminator
+};
+
+struct TDayPlan {
+    TLessonText Lessons[8]; // lessons 1..7, then a slot that is carried along unseen
+};
+
+struct TWeekPlan {
+    TDayPlan Days[5]; // Monday .. Friday
+};
+
+struct TTimetable {
+    TWeekPlan Weeks[2]; // week A, week B
+};
+
+static_assert(sizeof(TLessonText) == 21);
+static_assert(sizeof(TDayPlan) == 168);
+static_assert(sizeof(TWeekPlan) == 840);
+static_assert(sizeof(TTimetable) == 1680);
+static_assert(offsetof(TTimetable, Weeks[1]) == 840);
+static_assert(offsetof(TWeekPlan, Days[1]) == 168);
+static_assert(offsetof(TDayPlan, Lessons[1]) == 21);
+static_assert(offsetof(TLessonText, Chars) == 1);
+
+constexpr int DaysPerWeek = 5;
+constexpr int LessonsPerDay = 7;
+constexpr std::size_t MaxLessonLength = 20;
+
+// Data-file input/output failure; what() is the text shown to the user.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+extern TTimetable StoredTable; // as last read from or written to the data file
+extern TTimetable WorkTable;   // what edit mode works on
+
+enum class TReadResult { Ok, OpenFailed };
+
+// Reads one record into StoredTable. A file that cannot be opened for reading and
+// writing gives OpenFailed; a short file throws EInOutError("Read beyond end of file").
+// StoredTable changes only when a whole record was read.
+TReadResult ReadTimetable(const std::string& path);
+// Throws EInOutError on failure; the previous file then stays as it was.
+void WriteTimetable(const std::string& path, const TTimetable& table);
+
+// Weeks are named 'A' and 'B'; days 0 (Monday) .. 4, lessons 0 .. 6.
+std::string GetLesson(const TTimetable& table, char week, int day, int lesson);
+// Keeps the first 20 bytes of the text; the slot's other bytes stay as they were.
+void SetLesson(TTimetable& table, char week, int day, int lesson, const std::string& text);
+
+bool IsWeekEmpty(char week);             // on WorkTable
+void CopyWeek(char from, char to);       // on WorkTable, all 840 bytes

@@ -1,0 +1,167 @@
+#include "calendar_lang.hpp"
+#include "ini.hpp"
+#include "settings.hpp"
+#include "test_util.hpp"
+
+namespace {
+
+TEST(Calendar, LeapYearsAndMonthLengths) {
+    EXPECT_FALSE(YearIsLeap(1900));
+    EXPECT_TRUE(YearIsLeap(2000));
+    EXPECT_TRUE(YearIsLeap(2004));
+    EXPECT_FALSE(YearIsLeap(2100));
+    EXPECT_FALSE(YearIsLeap(2023));
+    EXPECT_EQ(MonthLength(2024, 2), 29);
+    EXPECT_EQ(MonthLength(2023, 2), 28);
+    EXPECT_EQ(MonthLength(2023, 4), 30);
+    EXPECT_EQ(MonthLength(2023, 12), 31);
+    EXPECT_THROW(MonthLength(2023, 13), std::out_of_range);
+    EXPECT_THROW(MonthLength(2023, 0), std::out_of_range);
+}
+
+TEST(Calendar, WeekNumberIsDayOfYearDivSevenPlusOne) {
+    const std::pair<TDate, int> cases[] = {
+        {{2025, 1, 1}, 1},   {{2025, 1, 6}, 1},   {{2025, 1, 7}, 2},   {{2025, 1, 13}, 2},
+        {{2025, 2, 1}, 5},   // day 32
+        {{2023, 12, 31}, 53}, {{2024, 12, 31}, 53}, {{2023, 12, 30}, 53}, {{2024, 12, 29}, 53},
+        {{2023, 12, 29}, 52}, // day 363 of a common year
+        {{2024, 3, 1}, 9},    // day 61 of a leap year
+    };
+    for (auto [date, week] : cases) {
+        SCOPED_TRACE(testing::Message() << date.Year << "-" << date.Month << "-" << date.Day);
+        EXPECT_EQ(WeekNumber(date), week);
+    }
+}
+
+TEST(Calendar, IsoWeekdays) {
+    const std::pair<TDate, int> cases[] = {
+        {{2025, 1, 6}, 1}, {{2024, 12, 31}, 2}, {{2025, 1, 1}, 3}, {{2026, 12, 17}, 4},
+        {{2000, 2, 25}, 5}, {{2026, 12, 19}, 6}, {{2000, 2, 27}, 7}, {{2024, 2, 29}, 4},
+    };
+    for (auto [date, weekday] : cases) EXPECT_EQ(IsoWeekday(date), weekday);
+}
+
+TEST(Calendar, WeekLetterFollowsParity) {
+    EXPECT_EQ(WeekLetter(3, true), 'A');
+    EXPECT_EQ(WeekLetter(4, true), 'B');
+    EXPECT_EQ(WeekLetter(3, false), 'B');
+    EXPECT_EQ(WeekLetter(4, false), 'A');
+    // Monday 6 and Tuesday 7 January 2025 fall in different weeks of the school's count,
+    // while the last day of 2024 and the first of 2025 share a letter.
+    EXPECT_NE(WeekLetter(WeekNumber({2025, 1, 6}), true), WeekLetter(WeekNumber({2025, 1, 7}), true));
+    EXPECT_EQ(WeekLetter(WeekNumber({2024, 12, 31}), true), WeekLetter(WeekNumber({2025, 1, 1}), true));
+}
+
+TEST(Calendar, CurrentWeekComesFromTheClock) {
+    SetClock([] { return TDate{2025, 1, 20}; });
+    EXPECT_EQ(Today().Day, 20);
+    EXPECT_EQ(CurrentWeekNumber(), 3);
+    SetClock({});
+    const TDate now = Today();
+    EXPECT_GE(now.Year, 2024);
+    EXPECT_EQ(CurrentWeekNumber(), WeekNumber(now));
+}
+
+class LanguageTest : public ProgramDirTest {
+protected:
+    void UseLanguageFile(const std::string& bytes) {
+        WriteBytes(Path("nyelv.ini"), bytes);
+        LangFileName = Path("nyelv.ini").string();
+    }
+    std::string SavedLanguage() {
+        return TIniFile(SettingsFileName()).ReadString("Default", "Nyelv", "<none>");
+    }
+};
+
+TEST_F(LanguageTest, KeysArePaddedToFiveDigits) {
+    EXPECT_EQ(LangKey(0), "00000");
+    EXPECT_EQ(LangKey(13), "00013");
+    EXPECT_EQ(LangKey(12345), "12345");
+    EXPECT_EQ(LangKey(123456), "123456");
+}
+
+TEST_F(LanguageTest, TextsComeFromTheLanguageInUse) {
+    CurrentLanguage = "English";
+    EXPECT_EQ(LangText(13), ""); // no language file yet
+    UseLanguageFile("[English]\r\n00013=Timetable\r\n00017=\r\n[Magyar]\r\n00013=\xD3rarend\r\n");
+    EXPECT_EQ(LangText(13), "Timetable");
+    EXPECT_EQ(LangText(14), "");
+    CurrentLanguage = "magyar";
+    EXPECT_EQ(LangText(13), "\xD3rarend");
+}
+
+TEST_F(LanguageTest, ExistingLanguageIsKeptWithoutWriting) {
+    UseLanguageFile("[Languages]\n00000=-\n[English]\n00001=Monday\n");
+    CurrentLanguage = "English";
+    EXPECT_EQ(ResolveLanguage(), TLanguageResult::Resolved);
+    EXPECT_EQ(CurrentLanguage, "English");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFileName()));
+}
+
+TEST_F(LanguageTest, MissingLanguageFallsBackThroughTheList) {
+    UseLanguageFile("[Languages]\n00000=Deutsch\n00001=English\n00002=-\n[English]\n00001=Monday\n");
+    CurrentLanguage = "Deutsch";
+    EXPECT_EQ(ResolveLanguage(), TLanguageResult::Resolved);
+    EXPECT_EQ(CurrentLanguage, "English");
+    EXPECT_EQ(SavedLanguage(), "English");
+    EXPECT_EQ(LangText(1), "Monday");
+}
+
+TEST_F(LanguageTest, BadLanguageFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n"},
+        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n"},
+        {"empty entry", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n"},
+        {"no list", "[English]\n00001=Monday\n"},
+        {"list of itself", "[Languages]\n00000=Languages\n00001=-\n"}, // "Languages" exists
+    };
+    for (auto [what, file] : cases) {
+        SCOPED_TRACE(what);
+        UseLanguageFile(file);
+        CurrentLanguage = "Deutsch";
+        const TLanguageResult result = ResolveLanguage();
+        if (std::string(what) == "list of itself") {
+            EXPECT_EQ(result, TLanguageResult::Resolved); // a section that exists ends the scan
+            EXPECT_EQ(CurrentLanguage, "Languages");
+        } else {
+            EXPECT_EQ(result, TLanguageResult::BadLanguageFile);
+        }
+    }
+    LangFileName = Path("no-such-file.ini").string();
+    CurrentLanguage = "Magyar";
+    EXPECT_EQ(ResolveLanguage(), TLanguageResult::BadLanguageFile);
+    EXPECT_EQ(std::string(BadLanguageFileText), "Hib\xE1s a nyelvi f\xE1jl! - Bad language file!");
+}
+
+// The language file we ship: both languages complete, Windows-1250 with CRLF line ends.
+TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
+    const std::string bytes = ReadBytes(PELVANTO_LANG_FILE);
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+        } else if (bytes[i] == '\r') {
+            EXPECT_EQ(bytes[i + 1], '\n') << "at " << i;
+        }
+    }
+    EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "looks like UTF-8";
+    LangFileName = PELVANTO_LANG_FILE;
+    CurrentLanguage = "Languages";
+    EXPECT_EQ(LangText(0), "Magyar");
+    EXPECT_EQ(LangText(1), "English");
+    EXPECT_EQ(LangText(2), "-");
+    for (const char* language : {"Magyar", "English"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        for (TextId id = 1; id <= 23; ++id)
+            if (id != 17) {
+                EXPECT_NE(LangText(id), "") << "text " << id;
+            }
+        EXPECT_NE(LangText(9), LangText(11));
+        EXPECT_NE(LangText(14), LangText(18));
+    }
+    CurrentLanguage = "Magyar";
+    EXPECT_EQ(LangText(1), "H\xE9tf\xF5");
+}
+
+} // namespace

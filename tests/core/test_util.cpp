@@ -1,0 +1,34 @@
+#include "test_util.hpp"
+
+#include "calendar_lang.hpp"
+#include "settings.hpp"
+#include "timetable.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void ProgramDirTest::SetUp() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pelvanto-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    Dir = tmpl;
+    SetProgramDir(Dir.string());
+    LangFileName.clear();
+    CurrentLanguage = "Default";
+    StoredTable = {};
+    WorkTable = {};
+    SetClock({});
+}
+
+void ProgramDirTest::TearDown() { std::filesystem::remove_all(Dir); }

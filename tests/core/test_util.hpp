@@ -1,0 +1,19 @@
+// Scratch directories and whole-file helpers for the core tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh program directory for each test, with the program's state reset.
+class ProgramDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path Path(const std::string& name) const { return Dir / name; }
+    std::filesystem::path Dir;
+};

@@ -1,0 +1,160 @@
+#include "timetable.hpp"
+#include "test_util.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+using TimetableTest = ProgramDirTest;
+
+// A record as a file that the older program could have left: every byte set, slot 8 of
+// each day filled, and bytes past each length that mean nothing but must be kept.
+std::string NoisyRecord() {
+    std::string bytes(sizeof(TTimetable), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    for (std::size_t slot = 0; slot < 80; ++slot) bytes[slot * 21] = static_cast<char>(slot % 21);
+    return bytes;
+}
+
+TEST_F(TimetableTest, LessonSitsAtItsOffset) {
+    TTimetable t{};
+    SetLesson(t, 'B', 2, 3, "Matek");
+    const auto* raw = reinterpret_cast<const unsigned char*>(&t);
+    const std::size_t at = 840 + 2 * 168 + 3 * 21;
+    EXPECT_EQ(raw[at], 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw) + at + 1, 5), "Matek");
+    EXPECT_EQ(GetLesson(t, 'B', 2, 3), "Matek");
+    EXPECT_EQ(GetLesson(t, 'A', 2, 3), "");
+}
+
+TEST_F(TimetableTest, SetLessonCutsAndKeepsTheRestOfTheSlot) {
+    TTimetable t{};
+    SetLesson(t, 'A', 0, 0, "1234567890123456789012345");
+    EXPECT_EQ(t.Weeks[0].Days[0].Lessons[0].Length, 20);
+    EXPECT_EQ(GetLesson(t, 'A', 0, 0), "12345678901234567890");
+
+    SetLesson(t, 'A', 0, 0, "");
+    EXPECT_EQ(t.Weeks[0].Days[0].Lessons[0].Length, 0);
+    EXPECT_EQ(std::string(t.Weeks[0].Days[0].Lessons[0].Chars, 20), "12345678901234567890");
+    SetLesson(t, 'A', 0, 0, "ab");
+    EXPECT_EQ(std::string(t.Weeks[0].Days[0].Lessons[0].Chars, 20), "ab345678901234567890");
+}
+
+TEST_F(TimetableTest, LengthAboveTwentyReadsAsTwenty) {
+    TTimetable t{};
+    t.Weeks[1].Days[4].Lessons[6].Length = 255;
+    std::memset(t.Weeks[1].Days[4].Lessons[6].Chars, 'x', 20);
+    EXPECT_EQ(GetLesson(t, 'B', 4, 6), std::string(20, 'x'));
+}
+
+TEST_F(TimetableTest, OpenFailuresAreReportedAndKeepStoredTable) {
+    SetLesson(StoredTable, 'A', 0, 0, "kept");
+    WriteBytes(Path("file"), "x");
+    std::filesystem::create_directory(Path("dir"));
+    for (const std::string& path : {Path("missing.dat").string(), Path("dir").string(),
+                                    Path("file").string() + "/t.dat", std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ReadTimetable(path), TReadResult::OpenFailed);
+        EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+    }
+}
+
+TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
+    SetLesson(StoredTable, 'A', 0, 0, "kept");
+    for (std::size_t size : {0, 1, 1679}) {
+        WriteBytes(Path("t.dat"), std::string(size, '\x05'));
+        try {
+            ReadTimetable(Path("t.dat").string());
+            ADD_FAILURE() << "no exception for " << size << " bytes";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), "Read beyond end of file");
+        }
+        EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+    }
+}
+
+TEST_F(TimetableTest, LongFileReadsItsFirstRecordAndSaveCutsIt) {
+    const std::string record = NoisyRecord();
+    WriteBytes(Path("t.dat"), record + "trailing bytes");
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
+    EXPECT_EQ(0, std::memcmp(&StoredTable, record.data(), record.size()));
+    WriteTimetable(Path("t.dat").string(), StoredTable);
+    EXPECT_EQ(ReadBytes(Path("t.dat")), record);
+}
+
+TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
+    std::string record = NoisyRecord();
+    WriteBytes(Path("t.dat"), record);
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
+    WorkTable = StoredTable;
+    SetLesson(WorkTable, 'B', 1, 2, "Fizika");
+    CopyWeek('A', 'A');
+    WriteTimetable(Path("t.dat").string(), WorkTable);
+
+    const std::size_t at = 840 + 168 + 2 * 21;
+    record[at] = 6;
+    record.replace(at + 1, 6, "Fizika");
+    EXPECT_EQ(ReadBytes(Path("t.dat")), record);
+}
+
+TEST_F(TimetableTest, WeekEmptinessIgnoresSlotEight) {
+    EXPECT_TRUE(IsWeekEmpty('A'));
+    WorkTable.Weeks[0].Days[3].Lessons[7].Length = 9;
+    EXPECT_TRUE(IsWeekEmpty('A'));
+    SetLesson(WorkTable, 'A', 4, 6, "x");
+    EXPECT_FALSE(IsWeekEmpty('A'));
+    EXPECT_TRUE(IsWeekEmpty('B'));
+}
+
+TEST_F(TimetableTest, CopyWeekCopiesAllOfIt) {
+    const std::string record = NoisyRecord();
+    std::memcpy(&WorkTable, record.data(), record.size());
+    CopyWeek('B', 'A');
+    EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[0], record.data() + 840, 840));
+    EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[1], record.data() + 840, 840));
+}
+
+TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
+    WriteBytes(Path("file"), "x");
+    std::filesystem::create_directory(Path("dir"));
+    for (const std::string& path : {Path("file").string() + "/t.dat", Path("dir").string(),
+                                    Path("missing") .string() + "/t.dat"}) {
+        SCOPED_TRACE(path);
+        try {
+            WriteTimetable(path, WorkTable);
+            ADD_FAILURE() << "no exception";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("dir")));
+
+    // A write that fails halfway through leaves the old file exactly as it was.
+    const std::string old = NoisyRecord();
+    WriteBytes(Path("t.dat"), old);
+    SetLesson(WorkTable, 'A', 0, 0, "new");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    EXPECT_THROW(WriteTimetable(Path("t.dat").string(), WorkTable), EInOutError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(ReadBytes(Path("t.dat")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 3); // file, dir, t.dat
+}
+
+TEST_F(TimetableTest, SaveWritesExactlyOneRecord) {
+    SetLesson(WorkTable, 'A', 0, 0, "\xC1rp\xE1""d"); // Windows-1250 bytes go out as they are
+    WriteTimetable(Path("t.dat").string(), WorkTable);
+    const std::string bytes = ReadBytes(Path("t.dat"));
+    ASSERT_EQ(bytes.size(), 1680u);
+    EXPECT_EQ(bytes.substr(0, 6), "\x05\xC1rp\xE1""d");
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
+    EXPECT_EQ(0, std::memcmp(&StoredTable, &WorkTable, sizeof(TTimetable)));
+}
+
+} // namespace

@@ -70,7 +70,8 @@ TParsed Parse(std::string_view text) {
 class TIniText {
 public:
     explicit TIniText(std::string bytes) : Bytes(std::move(bytes)) {
-        std::size_t pos = 0;
+        // A text editor may have put a UTF-8 byte-order mark first; it is no part of the first line.
+        std::size_t pos = Bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         while (pos < Bytes.size()) {
             std::size_t end = Bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) {

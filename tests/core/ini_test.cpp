@@ -44,11 +44,15 @@ TEST_F(IniTest, ReadsAsWindowsDoes) {
         {"k=v\n[S]\n", "S", "k", "<default>"},              // keys before any section
         {"[S]x\nk=v\n", "S", "k", "v"},                    // the name ends at the first ']'
         {"[S\nk=v\n", "S", "k", "<default>"},
+        {"\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},       // byte-order mark
+        {"\x01\xFF\x7F\n[S]\n\x80\x9F\xFE\nk=v\x01\n", "S", "k", "v\x01"}, // binary garbage
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(IniWith(c.file).ReadString(c.section, c.key, "<default>"), c.expected);
     }
+    using namespace std::string_literals;
+    EXPECT_EQ(IniWith("\0\0\n[S]\n\0=\0\nk=a\0b\n"s).ReadString("S", "k", ""), "a\0b"s);
     EXPECT_EQ(IniWith("[S]\nk=" + longValue + "\n").ReadString("S", "k", ""),
               longValue.substr(0, 2047));
 }
@@ -94,6 +98,7 @@ TEST_F(IniTest, WritesKeepEveryOtherByte) {
         {"[T]\rb=2", "S", "k", "[T]\rb=2\r[S]\rk=new\r"},
         {"[S]\r\na=1", "S", "k", "[S]\r\na=1\r\nk=new\r\n"},
         {"", "S", "k", "[S]\r\nk=new\r\n"},
+        {"\xEF\xBB\xBF[S]\r\nk=old\r\n", "S", "k", "\xEF\xBB\xBF[S]\r\nk=new\r\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.before);

@@ -1,0 +1,43 @@
+#include "main_form.hpp"
+#include "message_boxes.hpp"
+#include "settings.hpp"
+
+#include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Qt aborts with a long message when it finds no display; say it plainly instead.
+bool HasDisplay() {
+    if (Set("QT_QPA_PLATFORM") && std::strncmp(std::getenv("QT_QPA_PLATFORM"), "xcb", 3) != 0) return true;
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!HasDisplay()) {
+        std::fputs("pelvanto: this program needs a graphical display, and none was found "
+                   "(DISPLAY and WAYLAND_DISPLAY are not set).\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    // The task bar's name; unlike a display name, Qt does not add it to the window title.
+    QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
+    SetProgramDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+
+    TQtMessageBoxes messages;
+    TForm1 form(messages);
+    messages.SetOwner(&form);
+    form.show();
+    return application.exec();
+}

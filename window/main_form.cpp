@@ -1,0 +1,391 @@
+#include "main_form.hpp"
+
+#include "calendar_lang.hpp"
+#include "cp1250.hpp"
+#include "fancy_button.hpp"
+#include "message_boxes.hpp"
+#include "settings.hpp"
+#include "string_grid.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Olive(128, 128, 0);
+const QColor Green(0, 128, 0);
+const QColor Silver(192, 192, 192);
+
+const QStringList ComicSans{"Comic Sans MS", "Comic Neue"};
+const QStringList Arial{"Arial", "Liberation Sans"};
+const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
+
+constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
+constexpr int RowPitch = 25;
+constexpr int MarkerLeft = 80;   // under the middle of Monday's column
+
+const char* const AuthorshipNotice = " (c) Pelvanto";
+
+QFont MakeFont(const QStringList& families, int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetColours(QWidget* widget, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, Black);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Labels size themselves to their caption, as they did on Windows.
+void SetCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
+}
+
+QString Text(TextId id) { return FromAnsi(LangText(id)); }
+
+// The week button's caption starts with the other week's letter in quotes.
+QString WeekPrefix(char week) { return QStringLiteral("\"%1\" ").arg(QLatin1Char(week)); }
+
+char OtherWeek(char week) { return week == 'A' ? 'B' : 'A'; }
+
+template <class T> T* Named(T* object, const char* name) {
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+} // namespace
+
+void EndProcess(int exitStatus) {
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
+}
+
+TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      Messages(messages), EndProgram(std::move(endProgram)) {
+    setObjectName(QStringLiteral("Form1"));
+    BuildControls();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Guard([this] { FormCreate(); });
+}
+
+void TForm1::BuildControls() {
+    setWindowTitle(QStringLiteral("Pelvanto"));
+    setFixedSize(681, 321); // the size never changes
+    setFont(MakeFont(SansSerif, 11, false));
+    SetColours(this, Olive);
+
+    auto label = [this](const char* name, int left, int top, const QString& caption, const QFont& font,
+                        const QColor& colour) {
+        auto* result = Named(new QLabel(this), name);
+        result->setFont(font);
+        SetColours(result, colour);
+        result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        result->move(left, top);
+        SetCaption(result, caption);
+        return result;
+    };
+    const QFont lessonFont = MakeFont(ComicSans, 21, true);
+    QLabel** lessonNumbers[] = {&Label3, &Label4, &Label5, &Label6, &Label7, &Label8, &Label2};
+    const char* lessonNames[] = {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label2"};
+    for (int i = 0; i < 7; ++i)
+        *lessonNumbers[i] = label(lessonNames[i], 8, 40 + 24 * i, QString::number(i + 1), lessonFont, Olive);
+
+    const QFont dayFont = MakeFont(ComicSans, 19, true);
+    l1 = label("l1", 40, 8, QStringLiteral("Hétfő"), dayFont, Olive);
+    l2 = label("l2", 160, 8, QStringLiteral("Kedd"), dayFont, Olive);
+    l3 = label("l3", 288, 8, QStringLiteral("Szerda"), dayFont, Olive);
+    l4 = label("l4", 416, 8, QStringLiteral("Csütörtök"), dayFont, Olive);
+    l5 = label("l5", 544, 8, QStringLiteral("Péntek"), dayFont, Olive);
+
+    const QFont letterFont = MakeFont(ComicSans, 32, true);
+    hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
+    Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
+    nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont({"DejaVu Sans"}, 32, true), Green);
+
+    dsiplord = Named(new TStringGrid(5, 7, this), "dsiplord");
+    dsiplord->setGeometry(24, 40, 649, 177);
+    dsiplord->horizontalHeader()->setDefaultSectionSize(ColumnPitch);
+    dsiplord->verticalHeader()->setDefaultSectionSize(RowPitch);
+    dsiplord->setFont(MakeFont(Arial, 16, true));
+    SetColours(dsiplord, Olive);
+    QPalette gridPalette = dsiplord->palette();
+    gridPalette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    gridPalette.setColor(QPalette::HighlightedText, Olive.lighter(160));
+    dsiplord->setPalette(gridPalette);
+    // The cell editor wears the grid's colours.
+    dsiplord->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }"
+                                           "QLineEdit { background: %2; color: %3; border: none; font-weight: bold; }")
+                                .arg(Silver.name(), Black.name(), Olive.name()));
+    connect(dsiplord, &TStringGrid::SetEditText, this, [this](int column, int row, const QString& text) {
+        Guard([&] { dsiplordSetEditText(column, row, text); });
+    });
+
+    const QFont buttonFont = MakeFont(Arial, 16, false);
+    auto button = [&](const char* name, int left, int top, int width, const QString& caption, bool visible,
+                      void (TForm1::*handler)()) {
+        auto* result = Named(new TFancyButton(this), name);
+        result->setGeometry(left, top, width, 25);
+        result->setFont(buttonFont);
+        result->setText(caption);
+        result->setVisible(visible);
+        connect(result, &TFancyButton::clicked, this, [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+        return result;
+    };
+    const QString builtInWeekCaption = WeekPrefix('B') + QStringLiteral("hét megjelenítése");
+    hetselect = button("hetselect", 168, 248, 185, builtInWeekCaption, true, &TForm1::hetselectClick);
+    szerkesztes = button("szerkesztes", 360, 248, 185, QStringLiteral("Szerkesztés"), true, &TForm1::szerkesztesClick);
+    exitbutton = button("exitbutton", 264, 280, 185, builtInWeekCaption, true, &TForm1::ExitButtonClick);
+    BitBtn1 = button("BitBtn1", 200, 280, 57, QStringLiteral("A:= B"), false, &TForm1::BitBtn1Click);
+    BitBtn2 = button("BitBtn2", 464, 281, 57, QStringLiteral("B:= A"), false, &TForm1::BitBtn2Click);
+
+    ParosParatlan = Named(new QGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
+    ParosParatlan->setGeometry(552, 248, 121, 65);
+    ParosParatlan->setFont(MakeFont(Arial, 21, true));
+    SetColours(ParosParatlan, Olive);
+    ParosParatlan->hide();
+    auto radio = [&](const char* name, int top, int width, int height, const QString& caption) {
+        auto* result = Named(new QRadioButton(caption, ParosParatlan), name);
+        result->setGeometry(8, top, width, height);
+        result->setFont(MakeFont(Arial, 16, true));
+        SetColours(result, Olive);
+        QPalette palette = result->palette(); // a white circle with a black dot
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        result->setPalette(palette);
+        // A radio button reports a click when it becomes checked, and only then.
+        connect(result, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) Handle([this] { AParatlanClick(); });
+        });
+        return result;
+    };
+    AParos = radio("AParos", 23, 89, 17, QStringLiteral("Páros"));
+    AParatlan = radio("AParatlan", 40, 105, 20, QStringLiteral("Páratlan"));
+
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    Magyar1 = Named(PopupMenu1->addAction(QStringLiteral("Magyar")), "Magyar1");
+    Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
+    connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
+    connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
+}
+
+void TForm1::Guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const TProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        Messages.Error(FromAnsi(error.what()));
+    } catch (...) {
+        Messages.Error(QStringLiteral("Unknown error"));
+    }
+}
+
+void TForm1::Handle(const std::function<void()>& handler) {
+    Guard([&] {
+        dsiplord->CommitEditor();
+        handler();
+    });
+}
+
+bool TForm1::InEditMode() const { return szerkesztes->text() == Text(9); }
+
+char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A' : 'B'; }
+
+void TForm1::FormCreate() {
+    if (InEditMode()) return;
+    LoadSettings();
+    CheckParity(EvenWeekIsB);
+    LangFileName = ProgramDir() + PathDelim + "nyelv.ini";
+    if (ResolveLanguage() == TLanguageResult::BadLanguageFile) {
+        Messages.Error(FromAnsi(BadLanguageFileText));
+        EndProgram(1);
+        return;
+    }
+    Modified = false;
+    QStringList dayNames;
+    for (TextId day = 1; day <= 7; ++day) dayNames << Text(day);
+    exitbutton->setText(Text(8));
+    TitlePrefix = Text(13) + QStringLiteral(" - ");
+    szerkesztes->setText(Text(11));
+    ParosParatlan->setTitle(Text(20));
+    AParos->setText(Text(21));
+    AParatlan->setText(Text(22));
+    QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
+    for (int day = 0; day < 5; ++day) SetCaption(dayLabels[day], dayNames[day]);
+    hetselect->setText(WeekPrefix('B') + Text(18));
+    LoadTimetable();
+
+    const int weekday = IsoWeekday(Today());
+    if (weekday <= 5) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
+    nyil->setVisible(weekday <= 5);
+    setWindowTitle(TitlePrefix + dayNames[weekday - 1] + QStringLiteral(" - ") + ParityWord() + QLatin1Char('/') +
+                   QLatin1Char(WeekLetter(CurrentWeekNumber(), EvenWeekIsB)) + QLatin1Char(' ') + Text(23) +
+                   QLatin1String(AuthorshipNotice));
+}
+
+// Checking a radio button from here counts as its click, as the user's would.
+void TForm1::CheckParity(bool evenWeekIsB) {
+    QRadioButton* checked = evenWeekIsB ? AParatlan : AParos;
+    if (checked->isChecked()) return;
+    {
+        const QSignalBlocker blockParos(AParos), blockParatlan(AParatlan);
+        checked->setChecked(true);
+    }
+    AParatlanClick();
+}
+
+void TForm1::LoadTimetable() {
+    if (ReadTimetable(DataFileName) == TReadResult::OpenFailed) {
+        Messages.Information(FromAnsi(LangText(15) + "\r" + LangText(16)));
+        EnterEditMode();
+        return;
+    }
+    ShowWeek(WeekLetter(CurrentWeekNumber(), EvenWeekIsB), StoredTable);
+}
+
+void TForm1::ShowWeek(char week, const TTimetable& table) {
+    const QString suffix = InEditMode() ? Text(14) : Text(18);
+    hetselect->setText(WeekPrefix(OtherWeek(week)) + suffix);
+    SetCaption(hetl, QString(QLatin1Char(week)));
+    SetCaption(Label9, hetl->text());
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+}
+
+QString TForm1::ParityWord() const { return Text(CurrentWeekNumber() % 2 != 0 ? 22 : 21); }
+
+void TForm1::GridToWeek(char week) {
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            SetLesson(WorkTable, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
+}
+
+void TForm1::hetselectClick() {
+    if (hetselect->text().mid(4) == Text(14)) {
+        const char shown = ShownWeek();
+        GridToWeek(shown);
+        ShowWeek(OtherWeek(shown), WorkTable);
+    } else {
+        ShowWeek(OtherWeek(ShownWeek()), StoredTable);
+    }
+}
+
+void TForm1::szerkesztesClick() {
+    if (szerkesztes->text() == Text(11))
+        EnterEditMode();
+    else
+        LeaveEditMode();
+}
+
+void TForm1::ShowEditControls(bool editing) {
+    ParosParatlan->setVisible(editing);
+    BitBtn1->setVisible(editing);
+    BitBtn2->setVisible(editing);
+    dsiplord->SetEditing(editing);
+    szerkesztes->setText(Text(editing ? 9 : 11));
+    hetselect->setText(hetselect->text().left(4) + (editing ? Text(14) : QStringLiteral("megjelenítése")));
+}
+
+void TForm1::EnterEditMode() {
+    ShowEditControls(true);
+    WorkTable = StoredTable;
+    QCoreApplication::processEvents();
+    FormCreate(); // does nothing now: the window is in edit mode
+    Modified = false;
+}
+
+void TForm1::LeaveEditMode() {
+    GridToWeek(ShownWeek());
+    if (IsWeekEmpty('A') && IsWeekEmpty('B')) {
+        Messages.Plain(Text(12));
+        return;
+    }
+    const QString editingTitle = windowTitle();
+    const TTimetable edited = WorkTable;
+    ShowEditControls(false);
+    setWindowTitle(Text(13));
+    if (IsWeekEmpty('A'))
+        CopyWeek('B', 'A');
+    else if (IsWeekEmpty('B'))
+        CopyWeek('A', 'B');
+
+    if (Modified && Messages.Confirm(Text(19))) {
+        try {
+            WriteTimetable(DataFileName, WorkTable);
+        } catch (...) {
+            // Nothing is lost: back to editing, as the user left it, to try again.
+            WorkTable = edited;
+            ShowEditControls(true);
+            setWindowTitle(editingTitle);
+            throw;
+        }
+        StoredTable = WorkTable;
+    } else {
+        ShowWeek(ShownWeek(), StoredTable);
+    }
+    QCoreApplication::processEvents();
+    FormCreate();
+    Modified = false;
+}
+
+void TForm1::BitBtn1Click() {
+    CopyWeek('B', 'A');
+    if (ShownWeek() == 'A') ShowWeek('A', WorkTable);
+}
+
+void TForm1::BitBtn2Click() {
+    CopyWeek('A', 'B');
+    if (ShownWeek() == 'B') ShowWeek('B', WorkTable);
+}
+
+void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
+
+void TForm1::ExitButtonClick() { close(); }
+
+void TForm1::FormCloseQuery(bool& canClose) {
+    canClose = !InEditMode() || Messages.Confirm(Text(10));
+}
+
+void TForm1::Magyar1Click() {
+    SaveLanguage("Magyar");
+    FormCreate();
+}
+
+void TForm1::Angol1Click() {
+    SaveLanguage("English");
+    FormCreate();
+}
+
+void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    Handle([&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}

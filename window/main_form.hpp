@@ -1,0 +1,104 @@
+// The program's one window: a week of the timetable, its edit mode and the language menu.
+#pragma once
+
+#include "timetable.hpp"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class TFancyButton;
+class TMessageBoxes;
+class TStringGrid;
+
+// Ends the program at once with the given exit status, writing nothing more.
+using TEndProgram = std::function<void(int exitStatus)>;
+void EndProcess(int exitStatus); // flushes the standard streams and exits
+
+// For a TEndProgram that must not stop the process (tests): the error report lets it
+// through, so the refresh stops where the program would have ended.
+struct TProgramEnded {
+    int ExitStatus;
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the first refresh before returning, so its message boxes come before the window.
+    explicit TForm1(TMessageBoxes& messages, TEndProgram endProgram = EndProcess, QWidget* parent = nullptr);
+
+    TFancyButton* hetselect;
+    TFancyButton* szerkesztes;
+    TFancyButton* exitbutton;
+    TFancyButton* BitBtn1;
+    TFancyButton* BitBtn2;
+    TStringGrid* dsiplord;
+    QLabel* hetl;
+    QLabel* Label9;
+    QLabel* nyil;
+    QLabel* l1;
+    QLabel* l2;
+    QLabel* l3;
+    QLabel* l4;
+    QLabel* l5;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QGroupBox* ParosParatlan;
+    QRadioButton* AParos;
+    QRadioButton* AParatlan;
+    QMenu* PopupMenu1;
+    QAction* Magyar1;
+    QAction* Angol1;
+
+    // Set by the user's typing in the grid, cleared by every full refresh.
+    bool Modified = false;
+    QString TitlePrefix;
+
+    void FormCreate(); // the refresh
+    void LoadTimetable();
+    void ShowWeek(char week, const TTimetable& table);
+    QString ParityWord() const;
+    void GridToWeek(char week);
+
+    void hetselectClick();
+    void szerkesztesClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void AParatlanClick();
+    void ExitButtonClick();
+    void FormCloseQuery(bool& canClose);
+    void Magyar1Click();
+    void Angol1Click();
+    void dsiplordSetEditText(int column, int row, const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The one error report: whatever a handler throws is shown in an error box and
+    // the program goes on.
+    void Guard(const std::function<void()>& handler);
+    // A control's handler: first the open cell editor goes into its cell.
+    void Handle(const std::function<void()>& handler);
+
+    void BuildControls();
+    bool InEditMode() const;
+    char ShownWeek() const;
+    void EnterEditMode();
+    void LeaveEditMode();
+    void ShowEditControls(bool editing);
+    void CheckParity(bool evenWeekIsB);
+
+    TMessageBoxes& Messages;
+    TEndProgram EndProgram;
+};

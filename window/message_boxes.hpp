@@ -1,0 +1,30 @@
+// The window's modal message boxes, behind an interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class TMessageBoxes {
+public:
+    virtual ~TMessageBoxes() = default;
+    virtual void Information(const QString& text) = 0; // information icon, OK
+    virtual bool Confirm(const QString& text) = 0;     // confirmation icon, Yes / No; true for Yes
+    virtual void Error(const QString& text) = 0;       // error icon, OK
+    virtual void Plain(const QString& text) = 0;       // no icon, OK
+};
+
+// Real Qt message boxes. A carriage return in a text breaks the line, as on Windows.
+class TQtMessageBoxes : public TMessageBoxes {
+public:
+    // The boxes are centred over the owner while it is on screen.
+    void SetOwner(QWidget* owner) { Owner = owner; }
+
+    void Information(const QString& text) override;
+    bool Confirm(const QString& text) override;
+    void Error(const QString& text) override;
+    void Plain(const QString& text) override;
+
+private:
+    QWidget* Owner = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "string_grid.hpp"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class TCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TCellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setFont(Grid->font());
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int column = index.column(), row = index.row();
+            QObject::connect(line, &QLineEdit::textEdited, Grid,
+                             [grid = Grid, column, row](const QString& text) { emit grid->SetEditText(column, row, text); });
+        }
+        return editor;
+    }
+
+private:
+    TStringGrid* Grid;
+};
+
+constexpr QAbstractItemView::EditTriggers EditingTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::AnyKeyPressed;
+
+} // namespace
+
+TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(rows, columns, parent) {
+    setItemDelegate(new TCellDelegate(this));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) setItem(row, column, new QTableWidgetItem);
+
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // a long text is cut at the cell's edge
+    SetEditing(false);
+}
+
+QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
+
+void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
+
+void TStringGrid::SetEditing(bool on) {
+    if (!on) CommitEditor();
+    setEditTriggers(on ? EditingTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+bool TStringGrid::Editing() const { return editTriggers() != QAbstractItemView::NoEditTriggers; }
+
+void TStringGrid::CommitEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}

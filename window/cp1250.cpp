@@ -34,7 +34,7 @@ std::string ToAnsi(const QString& text) {
         const bool mapped = !encoder.hasError() && one.size() == 1 &&
                             (one[0] != IcuSubstitute || codePoint == U'\x1A');
         bytes += mapped ? one[0] : '?';
-        encoder.resetState();
+        if (!mapped) encoder = MakeConverter<QStringEncoder>(); // its error flag stays set
     }
     return bytes;
 }

@@ -1,0 +1,373 @@
+// Edit mode, saving and closing: the real window on the offscreen platform.
+#include "window_test_support.hpp"
+
+#include "settings.hpp"
+#include "timetable.hpp"
+
+#include <QDir>
+#include <QTest>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+const QString DataFile = QStringLiteral("timetable.dat");
+
+QByteArray Week(const QByteArray& file, char week) { return file.mid(week == 'A' ? 0 : 840, 840); }
+
+QByteArray WithWeek(QByteArray file, char week, const QByteArray& content) {
+    return file.replace(week == 'A' ? 0 : 840, 840, content);
+}
+
+QByteArray Bytes(const TTimetable& table) { return QByteArray(reinterpret_cast<const char*>(&table), sizeof table); }
+
+// Tells whether a file was written again, even with the same bytes.
+struct TFileStamp {
+    ino_t Inode = 0;
+    timespec Modified{};
+    explicit TFileStamp(const QString& path) {
+        struct stat info {};
+        if (stat(QFile::encodeName(path).constData(), &info) == 0) {
+            Inode = info.st_ino;
+            Modified = info.st_mtim;
+        }
+    }
+    bool operator==(const TFileStamp& other) const {
+        return Inode == other.Inode && Modified.tv_sec == other.Modified.tv_sec &&
+               Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+} // namespace
+
+class FormEditTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TProgramDir> Dir;
+    TScriptedBoxes Boxes;
+
+    std::unique_ptr<TForm1> StartEditing(const QByteArray& file) {
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        form->szerkesztes->click();
+        return form;
+    }
+
+private slots:
+    void init() {
+        Boxes = {};
+        Dir = std::make_unique<TProgramDir>();
+    }
+    void cleanup() { Dir.reset(); }
+
+    // Typing in week A, then B, then A again: all of it reaches the file, byte for
+    // byte, and nothing else in the file changes.
+    void typingAcrossBothWeeksIsSaved() {
+        const QByteArray original = FilledDataFile();
+        auto form = StartEditing(original);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
+
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
+        QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Őrült űr ŐŰ")));
+        QVERIFY(TypeInCell(*form, 2, 3, QStringLiteral("Osztályfőnöki óra 1234567"))); // 25 characters
+        form->hetselect->click();
+        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(GridTexts(*form), QStringList(35, QString()));
+        QVERIFY(TypeInCell(*form, 1, 1, QStringLiteral("Kémia")));
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("日本 ñ 😀")));
+        form->hetselect->click();
+        QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
+        QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12")); // 20 characters kept
+        QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("Rajz")));
+        QVERIFY(TypeInCell(*form, 0, 0, QString())); // "Matek" erased again
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+
+        QByteArray expected = original;
+        PutLesson(expected, 'A', 0, 0, "Matek");
+        PutLesson(expected, 'A', 0, 0, ""); // an emptied slot keeps its old bytes
+        PutLesson(expected, 'A', 4, 6, "\xD5r\xFClt \xFBr \xD5\xDB");
+        PutLesson(expected, 'A', 2, 3, "Oszt\xE1lyf\xF5n\xF6ki \xF3ra 12");
+        PutLesson(expected, 'A', 3, 3, "Rajz");
+        PutLesson(expected, 'B', 1, 1, "K\xE9mia");
+        PutLesson(expected, 'B', 0, 0, "?? ? ?");
+        QCOMPARE(Dir->Read(DataFile), expected);
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
+        QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12"));
+        QVERIFY(!form->Modified);
+    }
+
+    // Only the user's typing counts as a change: filling the grid, switching weeks
+    // and the copy buttons do not.
+    void leavingWithoutTypingWritesNothing_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("both weeks shown") << QStringList{"hetselect", "hetselect", "hetselect"};
+        QTest::newRow("weeks copied") << QStringList{"BitBtn2", "hetselect", "BitBtn1"};
+        QTest::newRow("editor opened, nothing typed") << QStringList{"editor"};
+    }
+    void leavingWithoutTypingWritesNothing() {
+        QFETCH(QStringList, clicks);
+        const QByteArray file = TwoWeekDataFile();
+        auto form = StartEditing(file);
+        const TFileStamp before(Dir->Path(DataFile));
+
+        for (const QString& name : clicks) {
+            if (name == "editor")
+                QVERIFY(OpenEditor(*form, 2, 2));
+            else
+                form->findChild<TFancyButton*>(name)->click();
+        }
+        QVERIFY(!form->Modified);
+        form->szerkesztes->click();
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(GridTexts(*form), WeekTexts('A'));
+        QCOMPARE(Dir->Read(DataFile), file);
+        QVERIFY(TFileStamp(Dir->Path(DataFile)) == before);
+    }
+
+    // A timetable typed for one week only is saved for both.
+    void oneFilledWeekIsSavedTwice_data() {
+        QTest::addColumn<char>("typedWeek");
+        QTest::newRow("week A") << 'A';
+        QTest::newRow("week B") << 'B';
+    }
+    void oneFilledWeekIsSavedTwice() {
+        QFETCH(char, typedWeek);
+        auto form = StartForm(Boxes); // no data file: straight into edit mode
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        if (typedWeek == 'B') form->hetselect->click();
+        QCOMPARE(form->hetl->text(), QString(QLatin1Char(typedWeek)));
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
+        QVERIFY(TypeInCell(*form, 2, 5, QStringLiteral("Fizika")));
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+
+        const QByteArray saved = Dir->Read(DataFile);
+        QCOMPARE(saved.size(), DataFileSize);
+        QCOMPARE(Week(saved, 'A'), Week(saved, 'B'));
+        QCOMPARE(LessonIn(saved, 'A', 0, 0), QByteArray("Matek"));
+        QCOMPARE(LessonIn(saved, 'B', 2, 5), QByteArray("Fizika"));
+        QCOMPARE(Boxes.Asked, (QStringList{"information: " + Lang(15) + "\r" + Lang(16), "confirm: " + Lang(19)}));
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
+    }
+
+    // The copy buttons copy the working copy as it stands: typing still on screen is
+    // not in it yet, and is replaced when the target week is the one on screen.
+    void copyButtonsWithFreshTyping_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<char>("shown");
+        QTest::addColumn<bool>("typingKept");
+        QTest::addColumn<QString>("savedA"); // which week's old content, "+" the typing
+        QTest::addColumn<QString>("savedB");
+        QTest::newRow("B:= A with A shown") << "BitBtn2" << 'A' << true << "A+" << "A";
+        QTest::newRow("A:= B with B shown") << "BitBtn1" << 'B' << true << "B" << "B+";
+        QTest::newRow("B:= A with B shown") << "BitBtn2" << 'B' << false << "A" << "A";
+        QTest::newRow("A:= B with A shown") << "BitBtn1" << 'A' << false << "B" << "B";
+    }
+    void copyButtonsWithFreshTyping() {
+        QFETCH(QString, button);
+        QFETCH(char, shown);
+        QFETCH(bool, typingKept);
+        QFETCH(QString, savedA);
+        QFETCH(QString, savedB);
+        const QByteArray file = TwoWeekDataFile();
+        auto form = StartEditing(file);
+        if (shown == 'B') form->hetselect->click();
+        QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("friss"), false));
+
+        form->findChild<TFancyButton*>(button)->click();
+        QCOMPARE(CellText(*form, 1, 2), typingKept ? QStringLiteral("friss") : WeekTexts(shown == 'A' ? 'B' : 'A')[1 * 7 + 2]);
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+
+        auto expectedWeek = [&](const QString& source) {
+            QByteArray week = WithWeek(file, 'A', Week(file, source[0].toLatin1()));
+            if (source.endsWith('+')) PutLesson(week, 'A', 1, 2, "friss");
+            return Week(week, 'A');
+        };
+        const QByteArray saved = Dir->Read(DataFile);
+        QCOMPARE(Week(saved, 'A'), expectedWeek(savedA));
+        QCOMPARE(Week(saved, 'B'), expectedWeek(savedB));
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+    }
+
+    void allEmptyTimetableIsRefused_data() {
+        QTest::addColumn<bool>("typedAndErased");
+        QTest::newRow("nothing typed") << false;
+        QTest::newRow("typed and erased") << true;
+    }
+    void allEmptyTimetableIsRefused() {
+        QFETCH(bool, typedAndErased);
+        auto form = StartForm(Boxes);
+        Boxes.Asked.clear();
+        if (typedAndErased) {
+            QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("x")));
+            QVERIFY(TypeInCell(*form, 3, 3, QString()));
+        }
+        const QString title = form->windowTitle();
+
+        form->szerkesztes->click();
+        QCOMPARE(Boxes.Asked, QStringList{"plain: " + Lang(12)});
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->Modified, typedAndErased);
+        QVERIFY(!Dir->Exists(DataFile));
+    }
+
+    void closing_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("byExitButton");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("editing, exit button, No") << true << true << false;
+        QTest::newRow("editing, title bar, No") << true << false << false;
+        QTest::newRow("editing, exit button, Yes") << true << true << true;
+        QTest::newRow("viewing, exit button") << false << true << true;
+    }
+    void closing() {
+        QFETCH(bool, editing);
+        QFETCH(bool, byExitButton);
+        QFETCH(bool, answer);
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        if (editing) {
+            form->szerkesztes->click();
+            QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
+            QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Kémia"), false));
+            Boxes.Answers = {answer};
+        }
+
+        if (byExitButton)
+            form->exitbutton->click();
+        else
+            form->close();
+        QCOMPARE(Boxes.Asked, editing ? QStringList{"confirm: " + Lang(10)} : QStringList());
+        QCOMPARE(form->isVisible(), !answer);
+        if (!answer) {
+            QCOMPARE(Mode(*form), QStringLiteral("editing"));
+            QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
+            QCOMPARE(CellText(*form, 1, 0), QStringLiteral("Kémia"));
+        }
+        QCOMPARE(Dir->Read(DataFile), file); // closing never saves
+    }
+
+    void answeringNoDropsTheEdits() {
+        const QByteArray file = TwoWeekDataFile();
+        auto form = StartEditing(file);
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Új")));
+        form->hetselect->click();
+        QVERIFY(TypeInCell(*form, 4, 4, QStringLiteral("Másik")));
+        Boxes.Answers = {false};
+        form->szerkesztes->click();
+
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Dir->Read(DataFile), file);
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(GridTexts(*form), WeekTexts('A'));
+        QVERIFY(!form->Modified);
+        form->szerkesztes->click();
+        QCOMPARE(GridTexts(*form), WeekTexts('A'));
+        form->hetselect->click();
+        QCOMPARE(GridTexts(*form), WeekTexts('B'));
+    }
+
+    // Text still in an open cell editor is taken in before a button does its work.
+    void typingThenPressingAButtonAtOnce() {
+        const QByteArray file = TwoWeekDataFile();
+        auto form = StartEditing(file);
+        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Kémia"), false));
+        form->hetselect->click();
+        QVERIFY(TypeInCell(*form, 3, 1, QStringLiteral("Rajz"), false));
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QByteArray expected = file;
+        PutLesson(expected, 'A', 2, 2, "K\xE9mia");
+        PutLesson(expected, 'B', 3, 1, "Rajz");
+        QCOMPARE(Dir->Read(DataFile), expected);
+    }
+
+    // A failed save loses nothing: the window stays in edit mode as the user left it,
+    // the old file stays, and a later try saves.
+    void failedSaveKeepsTheEdits() {
+        QDir(Dir->Path(".")).mkdir("data");
+        const QString dataPath = QStringLiteral("data/timetable.dat");
+        Dir->Set(KeyDataFile, Dir->AnsiPath(dataPath));
+        QByteArray file = FilledDataFile();
+        PutLesson(file, 'A', 0, 0, "Matek");
+        Dir->Write(dataPath, file);
+        auto form = StartForm(Boxes);
+        form->szerkesztes->click();
+        QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Új óra")));
+        form->hetselect->click(); // week B stays empty: leaving would fill it from A
+        const QString title = form->windowTitle();
+
+        // The data file's folder is replaced by a plain file, so nothing can be written there.
+        QVERIFY(QDir(Dir->Path(".")).rename("data", "data-away"));
+        Dir->Write("data", "not a folder");
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+
+        QCOMPARE(Boxes.Asked.size(), 2);
+        QCOMPARE(Boxes.Asked[0], "confirm: " + Lang(19));
+        QVERIFY2(Boxes.Asked[1].startsWith("error: ") && Boxes.Asked[1].contains("timetable.dat"), qPrintable(Boxes.Asked[1]));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        QCOMPARE(GridTexts(*form), QStringList(35, QString()));
+        QVERIFY(form->Modified);
+        QCOMPARE(GetLesson(WorkTable, 'A', 1, 0), std::string("\xDAj \xF3ra"));
+        QVERIFY(IsWeekEmpty('B'));
+        QCOMPARE(Bytes(StoredTable), file);
+        QCOMPARE(Dir->Read("data-away/timetable.dat"), file);
+
+        Boxes.Answers = {false};
+        form->close();
+        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(10));
+        QVERIFY(form->isVisible());
+
+        QVERIFY(QFile::remove(Dir->Path("data")));
+        QVERIFY(QDir(Dir->Path(".")).rename("data-away", "data"));
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+        QCOMPARE(Boxes.Asked.size(), 4);
+        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(19));
+        QByteArray expected = file;
+        PutLesson(expected, 'A', 1, 0, "\xDAj \xF3ra");
+        expected = WithWeek(expected, 'B', Week(expected, 'A'));
+        QCOMPARE(Dir->Read(dataPath), expected);
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+    }
+
+    // A parity button writes the setting at once; the week shown changes when editing ends.
+    void parityTakesEffectWhenEditingEnds() {
+        auto form = StartEditing(TwoWeekDataFile());
+        QVERIFY(form->AParatlan->isChecked());
+        const QString title = form->windowTitle();
+
+        QTest::mouseClick(form->AParos, Qt::LeftButton);
+        QVERIFY(form->AParos->isChecked());
+        QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
+        QVERIFY(!form->Modified);
+
+        form->szerkesztes->click();
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        QCOMPARE(GridTexts(*form), WeekTexts('B'));
+        QVERIFY(form->windowTitle().contains("/B "));
+        QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
+    }
+};
+
+QTEST_MAIN(FormEditTest)
+#include "form_edit_test.moc"

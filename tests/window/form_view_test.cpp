@@ -1,0 +1,264 @@
+// Start-up, the refresh and viewing: the real window on the offscreen platform.
+#include "window_test_support.hpp"
+
+#include "cp1250.hpp"
+#include "settings.hpp"
+
+#include <QContextMenuEvent>
+#include <QTest>
+
+namespace {
+const QString DataFile = QStringLiteral("timetable.dat");
+QString TitleStart(const QString& day, const QString& parity, char letter) {
+    return Lang(13) + " - " + day + " - " + parity + "/" + QLatin1Char(letter) + " " + Lang(23);
+}
+} // namespace
+
+class FormViewTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TProgramDir> Dir;
+    TScriptedBoxes Boxes;
+
+private slots:
+    void init() {
+        Boxes = {};
+        Dir = std::make_unique<TProgramDir>();
+    }
+    void cleanup() { Dir.reset(); }
+
+    void firstStartWithoutDataFile() {
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList{"information: " + Lang(15) + "\r" + Lang(16)});
+        QVERIFY(!Lang(15).isEmpty() && !Lang(16).isEmpty());
+        QCOMPARE(Boxes.AskedWhileWindowShown, 0);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(GridTexts(*form), QStringList(35, QString()));
+        QVERIFY(!form->nyil->isHidden());
+        QCOMPARE(form->nyil->x(), 340);
+        QVERIFY(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), 'A')));
+        QVERIFY(!form->Modified);
+        QCOMPARE(Dir->Setting(KeyDataFile), Dir->AnsiPath(DataFile));
+        QVERIFY(!Dir->Exists(DataFile));
+    }
+
+    // Today's marker sits under today's column; the title names today.
+    void marker_data() {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<int>("left"); // -1: hidden
+        QTest::newRow("Monday") << 13 << 1 << 80;
+        QTest::newRow("Tuesday") << 14 << 2 << 210;
+        QTest::newRow("Wednesday") << 15 << 3 << 340;
+        QTest::newRow("Thursday") << 16 << 4 << 470;
+        QTest::newRow("Friday") << 17 << 5 << 600;
+        QTest::newRow("Saturday") << 18 << 6 << -1;
+        QTest::newRow("Sunday") << 19 << 7 << -1;
+    }
+    void marker() {
+        QFETCH(int, day);
+        QFETCH(int, weekday);
+        QFETCH(int, left);
+        Dir = std::make_unique<TProgramDir>(TDate{2025, 1, day});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(form->nyil->isHidden(), left < 0);
+        QVERIFY(form->windowTitle().startsWith(Lang(13) + " - " + Lang(weekday) + " - "));
+        if (left < 0) return;
+        QCOMPARE(form->nyil->x(), left);
+        TStringGrid* grid = form->dsiplord;
+        const QRect column = grid->visualRect(grid->model()->index(0, weekday - 1))
+                                 .translated(grid->viewport()->mapTo(form.get(), QPoint(0, 0)));
+        const int middle = form->nyil->geometry().center().x();
+        QVERIFY2(column.left() < middle && middle < column.right(),
+                 qPrintable(QStringLiteral("marker middle %1, column %2..%3").arg(middle).arg(column.left()).arg(column.right())));
+    }
+
+    // Week 3 is odd: with even weeks B it is an A week, otherwise a B week.
+    void weekShownByParity_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QByteArray>("writtenBack");
+        QTest::newRow("even weeks are B") << QByteArray("1") << 'A' << QByteArray("1");
+        QTest::newRow("odd weeks are B") << QByteArray("0") << 'B' << QByteArray("0");
+        QTest::newRow("hexadecimal true") << QByteArray("0x10") << 'A' << QByteArray("1");
+    }
+    void weekShownByParity() {
+        QFETCH(QByteArray, stored);
+        QFETCH(char, letter);
+        QFETCH(QByteArray, writtenBack);
+        Dir->Set(KeyEvenWeekIsB, stored.toStdString());
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(GridTexts(*form), WeekTexts(letter));
+        QCOMPARE(form->hetl->text(), QString(QLatin1Char(letter)));
+        QCOMPARE(form->Label9->text(), QString(QLatin1Char(letter)));
+        QCOMPARE(form->hetselect->text(), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
+        QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), letter)), qPrintable(form->windowTitle()));
+        QCOMPARE(form->AParatlan->isChecked(), letter == 'A');
+        QCOMPARE(form->AParos->isChecked(), letter == 'B');
+        QCOMPARE(QByteArray::fromStdString(Dir->Setting(KeyEvenWeekIsB)), writtenBack);
+    }
+
+    void weekButtonOutsideEditMode() {
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+
+        for (char letter : {'B', 'A', 'B'}) {
+            form->hetselect->click();
+            QCOMPARE(GridTexts(*form), WeekTexts(letter));
+            QCOMPARE(form->hetl->text(), QString(QLatin1Char(letter)));
+            QCOMPARE(form->Label9->text(), QString(QLatin1Char(letter)));
+            QCOMPARE(form->hetselect->text().left(4), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
+            QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        }
+        QVERIFY(!OpenEditor(*form, 1, 1));
+        QTest::keyClicks(form->dsiplord, QStringLiteral("xy"));
+        QCOMPARE(GridTexts(*form), WeekTexts('B'));
+        QVERIFY(!form->Modified);
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(Dir->Read(DataFile), file);
+    }
+
+    // Outside edit mode a language shows at once; in edit mode it is saved and shows
+    // when editing ends.
+    void languageMenu_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void languageMenu() {
+        QFETCH(bool, editing);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QCOMPARE(form->szerkesztes->text(), Lang("Magyar", 11));
+        if (editing) form->szerkesztes->click();
+
+        form->Angol1->trigger();
+        QCOMPARE(Dir->Setting(KeyLanguage), std::string("English"));
+        const char* shown = editing ? "Magyar" : "English";
+        QCOMPARE(form->szerkesztes->text(), Lang(shown, editing ? 9 : 11));
+        QCOMPARE(form->l3->text(), Lang(shown, 3));
+        QCOMPARE(form->exitbutton->text(), Lang(shown, 8));
+        QVERIFY(form->windowTitle().startsWith(Lang(shown, 13) + " - " + Lang(shown, 3)));
+        if (editing) {
+            QCOMPARE(Mode(*form), QStringLiteral("editing"));
+            form->szerkesztes->click();
+        }
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(form->szerkesztes->text(), Lang("English", 11));
+        QCOMPARE(form->hetselect->text(), "\"B\" " + Lang("English", 18));
+        QCOMPARE(form->ParosParatlan->title(), Lang("English", 20));
+        QCOMPARE(form->AParos->text(), Lang("English", 21));
+        QVERIFY(form->windowTitle().startsWith(Lang("English", 13) + " - " + Lang("English", 3) + " - " + Lang("English", 22)));
+        QCOMPARE(GridTexts(*form), WeekTexts('A'));
+
+        form->Magyar1->trigger();
+        QCOMPARE(Dir->Setting(KeyLanguage), std::string("Magyar"));
+        QCOMPARE(form->l5->text(), Lang("Magyar", 5));
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    void menuOpensOnRightClick_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Form1", "hetl", "l1", "l5", "hetselect", "szerkesztes", "exitbutton"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void menuOpensOnRightClick() {
+        QFETCH(QString, control);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QWidget* widget = control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
+        QVERIFY(widget);
+
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), widget->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(widget, &event);
+        QVERIFY(form->PopupMenu1->isVisible());
+        QStringList items;
+        for (QAction* action : form->PopupMenu1->actions()) items << action->text();
+        QCOMPARE(items, (QStringList{"Magyar", "English"}));
+        form->PopupMenu1->hide();
+    }
+
+    // The error box, then the end of the program; the refresh goes no further.
+    void badLanguageFile_data() {
+        QTest::addColumn<QByteArray>("languageFile");
+        QTest::addColumn<std::string>("savedLanguage");
+        QTest::newRow("list ends at once") << QByteArray("[Languages]\r\n00000=-\r\n[Magyarul]\r\n00001=H\r\n")
+                                           << std::string("<missing>");
+        QTest::newRow("no language listed exists")
+            << QByteArray("[Languages]\r\n00000=Klingon\r\n00001=-\r\n") << std::string("Klingon");
+        QTest::newRow("no language file") << QByteArray() << std::string("<missing>");
+    }
+    void badLanguageFile() {
+        QFETCH(QByteArray, languageFile);
+        QFETCH(std::string, savedLanguage);
+        QFile::remove(Dir->Path("nyelv.ini"));
+        if (!languageFile.isEmpty()) Dir->Write("nyelv.ini", languageFile);
+        Dir->Write(DataFile, TwoWeekDataFile());
+
+        int status = 0;
+        try {
+            TForm1 form(Boxes, [&](int exitStatus) {
+                QCOMPARE(Boxes.Asked.size(), 1); // ends right after the box
+                throw TProgramEnded{exitStatus};
+            });
+            QFAIL("the program went on");
+        } catch (const TProgramEnded& ended) {
+            status = ended.ExitStatus;
+        }
+        QCOMPARE(status, 1);
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + FromAnsi(BadLanguageFileText)});
+        QCOMPARE(Dir->Setting(KeyLanguage), savedLanguage);
+        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
+    }
+
+    // An error inside a handler is reported in one box and the program goes on.
+    void shortDataFileIsReported() {
+        Dir->Write(DataFile, TwoWeekDataFile().left(100));
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList{"error: Read beyond end of file"});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Pelvanto")); // the refresh stopped
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        form->Angol1->trigger();
+        QCOMPARE(Boxes.Asked.size(), 2);
+        QCOMPARE(Boxes.Asked.last(), QStringLiteral("error: Read beyond end of file"));
+        QCOMPARE(form->szerkesztes->text(), Lang("English", 11));
+        QVERIFY(form->isVisible());
+    }
+
+    void windowKeepsItsSizeAndCaptionsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Magyar") << "Magyar";
+        QTest::newRow("English") << "English";
+    }
+    void windowKeepsItsSizeAndCaptionsFit() {
+        QFETCH(QString, language);
+        Dir->Set(KeyLanguage, language.toStdString());
+        auto form = StartForm(Boxes); // no data file: edit mode, every control shown
+        const QSize size = form->size();
+        form->resize(size + QSize(120, 80));
+        QCOMPARE(form->size(), size);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        QList<QWidget*> controls{form->dsiplord, form->ParosParatlan};
+        for (auto* button : form->findChildren<TFancyButton*>()) controls << button;
+        for (QWidget* control : controls)
+            QVERIFY2(form->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        for (TFancyButton* button : {form->hetselect, form->szerkesztes, form->exitbutton}) {
+            for (const QString& caption : {button->text(), "\"A\" " + Lang(14), "\"A\" " + Lang(18)})
+                QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= button->width() - 8, qPrintable(caption));
+        }
+    }
+};
+
+QTEST_MAIN(FormViewTest)
+#include "form_view_test.moc"

@@ -1,0 +1,170 @@
+#include "window_test_support.hpp"
+
+#include "cp1250.hpp"
+#include "ini.hpp"
+#include "settings.hpp"
+#include "timetable.hpp"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <algorithm>
+
+bool TScriptedBoxes::Confirm(const QString& text) {
+    Record("confirm", text);
+    if (Answers.empty()) {
+        QTest::qFail("a Yes/No question that the test did not expect", __FILE__, __LINE__);
+        return false;
+    }
+    const bool yes = Answers.front();
+    Answers.pop_front();
+    return yes;
+}
+
+void TScriptedBoxes::Record(const char* kind, const QString& text) {
+    Asked << QStringLiteral("%1: %2").arg(QLatin1String(kind), text);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TForm1*>(window) && window->isVisible()) ++AskedWhileWindowShown;
+}
+
+TProgramDir::TProgramDir(TDate today) {
+    StoredTable = {};
+    WorkTable = {};
+    DataFileName.clear();
+    EvenWeekIsB = true;
+    LangFileName.clear();
+    CurrentLanguage = "Default";
+    SetClock([today] { return today; });
+    SetProgramDir(QFile::encodeName(Dir.path()).toStdString());
+    QFile::copy(QStringLiteral(PELVANTO_LANG_FILE), Path(QStringLiteral("nyelv.ini")));
+}
+
+std::string TProgramDir::AnsiPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
+
+void TProgramDir::Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a test file");
+}
+
+QByteArray TProgramDir::Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TProgramDir::Exists(const QString& name) const { return QFile::exists(Path(name)); }
+
+void TProgramDir::Set(const std::string& key, const std::string& value) const {
+    TIniFile(SettingsFileName()).WriteString(SettingsSection, key, value);
+}
+
+std::string TProgramDir::Setting(const std::string& key) const {
+    return TIniFile(SettingsFileName()).ReadString(SettingsSection, key, "<missing>");
+}
+
+std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes) {
+    auto form = std::make_unique<TForm1>(boxes, [](int status) { throw TProgramEnded{status}; });
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+    return form;
+}
+
+QString Lang(const char* language, TextId id) {
+    return FromAnsi(TIniFile(PELVANTO_LANG_FILE).ReadString(language, LangKey(id), ""));
+}
+
+QString Lang(TextId id) { return FromAnsi(LangText(id)); }
+
+int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) + day * 168 + lesson * 21; }
+
+void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi) {
+    const int offset = SlotOffset(week, day, lesson);
+    file[offset] = char(ansi.size());
+    file.replace(offset + 1, ansi.size(), ansi);
+}
+
+QByteArray LessonIn(const QByteArray& file, char week, int day, int lesson) {
+    const int offset = SlotOffset(week, day, lesson);
+    return file.mid(offset + 1, quint8(file[offset]));
+}
+
+QByteArray FilledDataFile() {
+    QByteArray file;
+    for (int slot = 0; slot < DataFileSize / 21; ++slot)
+        file += char(0) + QByteArray("filler-").append(QByteArray::number(slot).rightJustified(13, '.'));
+    for (char week : {'A', 'B'})
+        for (int day = 0; day < 5; ++day) PutLesson(file, week, day, 7, "hidden " + QByteArray(1, week));
+    return file;
+}
+
+QByteArray TwoWeekDataFile() {
+    QByteArray file = FilledDataFile();
+    for (char week : {'A', 'B'})
+        for (int day = 0; day < 5; ++day)
+            for (int lesson = 0; lesson < 7; ++lesson)
+                PutLesson(file, week, day, lesson,
+                          "\xD3ra " + QByteArray(1, week) + QByteArray::number(day) + QByteArray::number(lesson));
+    return file;
+}
+
+QStringList WeekTexts(char week) {
+    QStringList texts;
+    for (int day = 0; day < 5; ++day)
+        for (int lesson = 0; lesson < 7; ++lesson)
+            texts << QStringLiteral("Óra %1%2%3").arg(QLatin1Char(week)).arg(day).arg(lesson);
+    return texts;
+}
+
+QStringList GridTexts(const TForm1& form) {
+    QStringList texts;
+    for (int day = 0; day < 5; ++day)
+        for (int lesson = 0; lesson < 7; ++lesson) texts << CellText(form, day, lesson);
+    return texts;
+}
+
+QWidget* OpenEditor(TForm1& form, int column, int row) {
+    TStringGrid* grid = form.dsiplord;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    QTest::keyClick(grid, Qt::Key_F2);
+    return grid->indexWidget(index);
+}
+
+bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool commit) {
+    QWidget* editor = OpenEditor(form, column, row);
+    if (!editor) return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    for (const uint codePoint : text.toUcs4()) {
+        const char32_t character = codePoint;
+        const QString typed = QString::fromUcs4(&character, 1);
+        if (typed.size() == 1) {
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, typed, Qt::NoModifier);
+        } else { // beyond the keyboard: what an input method delivers
+            QInputMethodEvent event;
+            event.setCommitString(typed);
+            QApplication::sendEvent(editor, &event);
+        }
+    }
+    if (commit) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor closes through a queued call
+    }
+    return true;
+}
+
+QString CellText(const TForm1& form, int column, int row) { return form.dsiplord->Cell(column, row); }
+
+QString Mode(const TForm1& form) {
+    const bool shown[] = {!form.ParosParatlan->isHidden(), !form.BitBtn1->isHidden(), !form.BitBtn2->isHidden(),
+                          form.dsiplord->Editing()};
+    const QString edit = form.szerkesztes->text(), week = form.hetselect->text().mid(4);
+    if (edit == Lang(9) && week == Lang(14) && std::all_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
+        return QStringLiteral("editing");
+    if (edit == Lang(11) && week == Lang(18) && std::none_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
+        return QStringLiteral("viewing");
+    return QStringLiteral("mixed: edit button '%1', week button '%2', box/copy/copy/editing %3%4%5%6")
+        .arg(edit, form.hetselect->text())
+        .arg(shown[0]).arg(shown[1]).arg(shown[2]).arg(shown[3]);
+}

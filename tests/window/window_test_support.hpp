@@ -1,0 +1,83 @@
+// What the window tests share: scripted message boxes, a fresh program directory
+// with the shipped language file and a set date, and typing through the grid's editor.
+#pragma once
+
+#include "calendar_lang.hpp"
+#include "fancy_button.hpp"
+#include "main_form.hpp"
+#include "message_boxes.hpp"
+#include "string_grid.hpp"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+// Records every box as "kind: text" and answers the Yes/No boxes from a queue.
+class TScriptedBoxes : public TMessageBoxes {
+public:
+    std::deque<bool> Answers; // true answers Yes
+    QStringList Asked;
+    int AskedWhileWindowShown = 0;
+
+    void Information(const QString& text) override { Record("information", text); }
+    bool Confirm(const QString& text) override;
+    void Error(const QString& text) override { Record("error", text); }
+    void Plain(const QString& text) override { Record("plain", text); }
+
+private:
+    void Record(const char* kind, const QString& text);
+};
+
+// A program directory of its own for one test, with the core's state as at start.
+class TProgramDir {
+public:
+    explicit TProgramDir(TDate today = {2025, 1, 15}); // a Wednesday in week 3
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    std::string AnsiPath(const QString& name) const;
+    void Write(const QString& name, const QByteArray& bytes) const;
+    QByteArray Read(const QString& name) const;
+    bool Exists(const QString& name) const;
+    // Writes a value of the settings file's "Default" section before the program starts.
+    void Set(const std::string& key, const std::string& value) const;
+    std::string Setting(const std::string& key) const;
+
+private:
+    QTemporaryDir Dir;
+};
+
+// Starts the real window; ending the program throws TProgramEnded instead.
+std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes);
+
+// A text of the shipped language file, in the given language.
+QString Lang(const char* language, TextId id);
+// In the language in use now.
+QString Lang(TextId id);
+
+// The data file, byte for byte: 21-byte lesson slots, 168-byte days, 840-byte weeks.
+constexpr int DataFileSize = 1680;
+int SlotOffset(char week, int day, int lesson);
+void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi);
+QByteArray LessonIn(const QByteArray& file, char week, int day, int lesson);
+// Every slot empty but full of filler that a save must leave alone, and slot 8 of
+// every day holding text that no edit may touch.
+QByteArray FilledDataFile();
+
+// FilledDataFile with every lesson of both weeks named "Óra <week><day><lesson>".
+QByteArray TwoWeekDataFile();
+QStringList WeekTexts(char week); // those names, by column, then row
+QStringList GridTexts(const TForm1& form);
+
+// Opens the grid's cell editor with F2, as the user does; null when editing is off.
+QWidget* OpenEditor(TForm1& form, int column, int row);
+// Replaces the cell's text by typing into its editor; leaves the editor open unless commit.
+bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool commit = true);
+QString CellText(const TForm1& form, int column, int row);
+// "editing" or "viewing" when every sign of the mode agrees (edit button caption,
+// week button caption, grid editing, parity box and copy buttons), else what was seen.
+QString Mode(const TForm1& form);

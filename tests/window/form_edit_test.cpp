@@ -4,6 +4,7 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <cstring>
@@ -293,6 +294,21 @@ private slots:
         PutLesson(expected, 'A', 2, 2, "K\xE9mia");
         PutLesson(expected, 'B', 3, 1, "Rajz");
         QCOMPARE(Dir->Read(DataFile), expected);
+    }
+
+    // Tab takes the typing into its cell and goes on in the next one.
+    void tabMovesBetweenCells() {
+        auto form = StartEditing(TwoWeekDataFile());
+        QVERIFY(TypeInCell(*form, 3, 4, QStringLiteral("Rajz"), false));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 3, 4), QStringLiteral("Rajz"));
+        QCOMPARE(form->dsiplord->currentIndex(), form->dsiplord->model()->index(4, 4));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zene"));
+        Boxes.Answers = {true};
+        form->szerkesztes->click();
+        QCOMPARE(CellText(*form, 4, 4), QStringLiteral("Zene"));
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 4, 4), QByteArray("Zene"));
     }
 
     // A failed save loses nothing: the window stays in edit mode as the user left it,

@@ -129,8 +129,8 @@ void TForm1::BuildControls() {
     dsiplord->setFont(MakeFont(Arial, 16, true));
     SetColours(dsiplord, Olive);
     QPalette gridPalette = dsiplord->palette();
-    gridPalette.setColor(QPalette::Highlight, QColor(0, 0, 128));
-    gridPalette.setColor(QPalette::HighlightedText, Olive.lighter(160));
+    gridPalette.setColor(QPalette::Highlight, QColor(0, 0, 128)); // selected cells as on Windows
+    gridPalette.setColor(QPalette::HighlightedText, Qt::white);
     dsiplord->setPalette(gridPalette);
     // The cell editor wears the grid's colours.
     dsiplord->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }"

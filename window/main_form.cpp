@@ -194,7 +194,8 @@ void TForm1::Guard(const std::function<void()>& handler) {
     } catch (const TProgramEnded&) {
         throw;
     } catch (const std::exception& error) {
-        Messages.Error(FromAnsi(error.what()));
+        // Error texts carry file paths, which are in the system's own encoding.
+        Messages.Error(QString::fromLocal8Bit(error.what()));
     } catch (...) {
         Messages.Error(QStringLiteral("Unknown error"));
     }

@@ -58,6 +58,23 @@ TEST_F(SettingsTest, ParityValues) {
     }
 }
 
+TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
+    using namespace std::string_literals;
+    // Saved by a text editor with a byte-order mark: still the same settings.
+    WriteBytes(SettingsFileName(), "\xEF\xBB\xBF[Default]\r\nNyelv=English\r\n");
+    LoadSettings();
+    EXPECT_EQ(CurrentLanguage, "English");
+
+    // Binary garbage with no usable section: a first run that keeps the garbage's bytes.
+    const std::string garbage = "\x00\x01\xFF[Def\x00" "ault]\x7F\r\n=\x00=\r\n"s;
+    WriteBytes(SettingsFileName(), garbage);
+    LoadSettings();
+    EXPECT_EQ(ReadBytes(SettingsFileName()),
+              garbage + "[Default]\r\nDBFN=" + DataFileName + "\r\n" + ParityKey + "=1\r\n");
+    EXPECT_EQ(DataFileName, Dir.string() + "/timetable.dat");
+    EXPECT_EQ(CurrentLanguage, "Magyar");
+}
+
 TEST_F(SettingsTest, EmptyDataFilePathIsReadAsEmpty) {
     WriteBytes(SettingsFileName(), "[Default]\r\nDBFN=\r\n");
     LoadSettings();

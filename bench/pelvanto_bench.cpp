@@ -1,0 +1,216 @@
+// Refresh and save figures of pelvanto, each beside the floor it is judged against.
+//   pelvanto_bench [benchmark flags]   measures in a program directory of its own
+//   pelvanto_bench --prepare DIR       only fills DIR with a program's files
+#include "calendar_lang.hpp"
+#include "cp1250.hpp"
+#include "ini.hpp"
+#include "main_form.hpp"
+#include "message_boxes.hpp"
+#include "settings.hpp"
+#include "string_grid.hpp"
+#include "timetable.hpp"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Windows-1250 lesson names; the last one fills all 20 bytes of its slot.
+const char* const Subjects[] = {
+    "Matematika", "Magyar nyelv", "T\xF6rt\xE9nelem", "Fizika", "K\xE9mia", "Biol\xF3gia", "Angol nyelv",
+    "Testnevel\xE9s", "F\xF6ldrajz", "Informatika", "\xC9nek-zene", "Rajz", "Irodalom",
+    "Oszt\xE1lyf\xF5n\xF6ki", "T\xE1rsadalomismeret 11"};
+
+// Both weeks with all seven lessons of every day filled.
+TTimetable FullTable() {
+    TTimetable table{};
+    int n = 0;
+    for (char week : {'A', 'B'})
+        for (int day = 0; day < DaysPerWeek; ++day)
+            for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+                SetLesson(table, week, day, lesson, Subjects[n++ % std::size(Subjects)]);
+    return table;
+}
+
+// What a user's program directory holds after some use: the shipped language file,
+// settings naming the data file, and a full timetable.
+void PrepareProgramDir(const std::string& dir) {
+    fs::create_directories(dir);
+    fs::copy_file(PELVANTO_LANG_FILE, dir + "/nyelv.ini", fs::copy_options::overwrite_existing);
+    TIniFile settings(dir + "/pelvanto.ini");
+    settings.WriteString(SettingsSection, KeyDataFile, dir + "/timetable.dat");
+    settings.WriteBool(SettingsSection, KeyEvenWeekIsB, true);
+    settings.WriteString(SettingsSection, KeyLanguage, "Magyar");
+    WriteTimetable(dir + "/timetable.dat", FullTable());
+}
+
+class TRecordedMessages : public TMessageBoxes {
+public:
+    void Information(const QString& text) override { Shown << text; }
+    bool Confirm(const QString& text) override {
+        Shown << text;
+        return false;
+    }
+    void Error(const QString& text) override { Shown << text; }
+    void Plain(const QString& text) override { Shown << text; }
+    QStringList Shown;
+};
+
+std::string Dir;
+TRecordedMessages Messages;
+std::unique_ptr<TForm1> Form;
+
+std::string Path(const char* name) { return Dir + "/" + name; }
+
+bool NoMessages(benchmark::State& state) {
+    if (Messages.Shown.isEmpty()) return true;
+    state.SkipWithError(("a message box came up: " + Messages.Shown.first().toStdString()).c_str());
+    return false;
+}
+
+// The whole refresh of the real window: settings, language texts, data file, every control.
+void BM_FullRefresh(benchmark::State& state) {
+    for (auto _ : state) {
+        Form->FormCreate();
+        state.PauseTiming();
+        QCoreApplication::processEvents(); // the repaint a user would see before the next click
+        state.ResumeTiming();
+    }
+    if (!NoMessages(state)) return;
+    const TTimetable expected = FullTable();
+    const char week = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            if (Form->dsiplord->Cell(day, lesson) != FromAnsi(GetLesson(expected, week, day, lesson)))
+                return state.SkipWithError("the grid does not show the data file's week");
+}
+
+void Keep(std::string text) { benchmark::DoNotOptimize(text); }
+
+// The core calls of one refresh, made in the order TForm1::FormCreate makes them.
+void CoreRefresh() {
+    Keep(LangText(9)); // is the window in edit mode?
+    LoadSettings();
+    LangFileName = ProgramDir() + PathDelim + "nyelv.ini";
+    if (ResolveLanguage() != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
+    for (TextId id : {1, 2, 3, 4, 5, 6, 7, 8, 13, 11, 20, 21, 22, 18}) Keep(LangText(id));
+    if (ReadTimetable(DataFileName) != TReadResult::Ok) throw std::runtime_error("no data file");
+    const char week = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
+    Keep(LangText(9)); // the week button's caption depends on the mode
+    Keep(LangText(18));
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) Keep(GetLesson(StoredTable, week, day, lesson));
+    benchmark::DoNotOptimize(IsoWeekday(Today()));
+    Keep(LangText(CurrentWeekNumber() % 2 != 0 ? 22 : 21));
+    benchmark::DoNotOptimize(WeekLetter(CurrentWeekNumber(), EvenWeekIsB));
+    Keep(LangText(23));
+}
+
+void BM_RefreshCore(benchmark::State& state) {
+    StoredTable = {};
+    try {
+        for (auto _ : state) CoreRefresh();
+    } catch (const std::exception& e) {
+        return state.SkipWithError(e.what());
+    }
+    const TTimetable expected = FullTable();
+    if (CurrentLanguage != "Magyar" || std::memcmp(&StoredTable, &expected, sizeof expected) != 0)
+        state.SkipWithError("the refresh did not read the prepared files");
+}
+
+// The floor of a refresh: the bytes of the three files it reads, each read once.
+void BM_ReadThreeFiles(benchmark::State& state) {
+    const std::string files[] = {Path("pelvanto.ini"), Path("nyelv.ini"), Path("timetable.dat")};
+    std::uintmax_t expected = 0;
+    for (const std::string& f : files) expected += fs::file_size(f);
+    char buffer[8192];
+    for (auto _ : state) {
+        std::uintmax_t total = 0;
+        for (const std::string& f : files) {
+            const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return state.SkipWithError(("cannot open " + f).c_str());
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<std::uintmax_t>(n);
+            ::close(fd);
+        }
+        if (total != expected) return state.SkipWithError("short read");
+        benchmark::DoNotOptimize(buffer);
+    }
+}
+
+// Saving the timetable: temporary file, sync, rename, sync of the directory.
+void BM_SafeSave(benchmark::State& state) {
+    const TTimetable table = FullTable();
+    const std::string file = Path("save.dat");
+    for (auto _ : state) WriteTimetable(file, table);
+    if (fs::file_size(file) != sizeof table) state.SkipWithError("the saved file has the wrong size");
+}
+
+// Its floor: the same 1680 bytes written over an existing file, with one sync.
+void BM_PlainWriteSync(benchmark::State& state) {
+    const TTimetable table = FullTable();
+    const std::string file = Path("plain.dat");
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return state.SkipWithError("cannot open the file");
+        const bool ok = ::write(fd, &table, sizeof table) == static_cast<ssize_t>(sizeof table) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok) return state.SkipWithError("write or sync failed");
+    }
+}
+
+BENCHMARK(BM_FullRefresh)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshCore)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadThreeFiles)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SafeSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriteSync)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int Fail(const std::string& text) {
+    std::fprintf(stderr, "pelvanto_bench: %s\n", text.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--prepare") == 0) {
+        PrepareProgramDir(fs::absolute(argv[2]).string());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::string pattern = (fs::temp_directory_path() / "pelvanto-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return Fail("cannot make a temporary directory");
+    Dir = pattern;
+    int status = 0;
+    try {
+        PrepareProgramDir(Dir);
+        SetProgramDir(Dir);
+        Form = std::make_unique<TForm1>(Messages, [](int exitStatus) { throw TProgramEnded{exitStatus}; });
+        Form->show();
+        QCoreApplication::processEvents();
+        if (!Messages.Shown.isEmpty())
+            throw std::runtime_error("the first refresh showed a message box: " + Messages.Shown.first().toStdString());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const TProgramEnded& ended) {
+        status = Fail("the window ended the program with status " + std::to_string(ended.ExitStatus));
+    } catch (const std::exception& e) {
+        status = Fail(e.what());
+    }
+    Form.reset();
+    fs::remove_all(Dir);
+    return status;
+}

@@ -136,6 +136,10 @@ void TForm1::BuildControls() {
     dsiplord->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }"
                                            "QLineEdit { background: %2; color: %3; border: none; font-weight: bold; }")
                                 .arg(Silver.name(), Black.name(), Olive.name()));
+    // Cells are announced by day and lesson: the day names head the columns, and the
+    // rows keep their default headers, the lesson numbers 1..7.
+    dsiplord->setHorizontalHeaderLabels({l1->text(), l2->text(), l3->text(), l4->text(), l5->text()});
+    dsiplord->setAccessibleName(QStringLiteral("Órarend - \"A\" hét"));
     connect(dsiplord, &TStringGrid::SetEditText, this, [this](int column, int row, const QString& text) {
         Guard([&] { dsiplordSetEditText(column, row, text); });
     });
@@ -233,12 +237,15 @@ void TForm1::FormCreate() {
     AParatlan->setText(Text(22));
     QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
     for (int day = 0; day < 5; ++day) SetCaption(dayLabels[day], dayNames[day]);
+    dsiplord->setHorizontalHeaderLabels(dayNames.mid(0, 5));
     hetselect->setText(WeekPrefix('B') + Text(18));
+    NameGrid();
     LoadTimetable();
 
     const int weekday = IsoWeekday(Today());
     if (weekday <= 5) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
     nyil->setVisible(weekday <= 5);
+    nyil->setAccessibleName(dayNames[weekday - 1]); // not the arrow
     setWindowTitle(TitlePrefix + dayNames[weekday - 1] + QStringLiteral(" - ") + ParityWord() + QLatin1Char('/') +
                    QLatin1Char(WeekLetter(CurrentWeekNumber(), EvenWeekIsB)) + QLatin1Char(' ') + Text(23) +
                    QLatin1String(AuthorshipNotice));
@@ -269,9 +276,14 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
     hetselect->setText(WeekPrefix(OtherWeek(week)) + suffix);
     SetCaption(hetl, QString(QLatin1Char(week)));
     SetCaption(Label9, hetl->text());
+    NameGrid();
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+}
+
+void TForm1::NameGrid() {
+    dsiplord->setAccessibleName(Text(13) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(23));
 }
 
 QString TForm1::ParityWord() const { return Text(CurrentWeekNumber() % 2 != 0 ? 22 : 21); }

@@ -98,6 +98,8 @@ private:
     void LeaveEditMode();
     void ShowEditControls(bool editing);
     void CheckParity(bool evenWeekIsB);
+    // The grid is announced with the week it shows: "Órarend - "A" hét".
+    void NameGrid();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

@@ -6,6 +6,19 @@
 
 namespace {
 
+// The accessible name is made when asked for, so it always has the current text
+// and headers, and the cell's own text is never touched.
+class TCell : public QTableWidgetItem {
+public:
+    TCell() : QTableWidgetItem(UserType) {}
+
+    QVariant data(int role) const override {
+        const auto* grid = static_cast<const TStringGrid*>(tableWidget());
+        if (role != Qt::AccessibleTextRole || !grid) return QTableWidgetItem::data(role);
+        return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
+    }
+};
+
 class TCellDelegate : public QStyledItemDelegate {
 public:
     explicit TCellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
@@ -14,6 +27,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         editor->setFont(Grid->font());
+        editor->setAccessibleName(Grid->CellPlace(index.column(), index.row()));
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             const int column = index.column(), row = index.row();
             QObject::connect(line, &QLineEdit::textEdited, Grid,
@@ -35,7 +49,7 @@ constexpr QAbstractItemView::EditTriggers EditingTriggers =
 TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(rows, columns, parent) {
     setItemDelegate(new TCellDelegate(this));
     for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) setItem(row, column, new QTableWidgetItem);
+        for (int column = 0; column < columns; ++column) setItem(row, column, new TCell);
 
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -56,6 +70,11 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(
 QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
 
 void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
+
+QString TStringGrid::CellPlace(int column, int row) const {
+    return model()->headerData(column, Qt::Horizontal).toString() + QLatin1Char(' ') +
+           model()->headerData(row, Qt::Vertical).toString();
+}
 
 void TStringGrid::SetEditing(bool on) {
     if (!on) CommitEditor();

@@ -10,6 +10,9 @@ public:
 
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    // Where a cell sits, from its column and row headers (hidden, but read out to
+    // screen readers): "Kedd 3". A cell is announced as "Kedd 3: Matematika".
+    QString CellPlace(int column, int row) const;
 
     void SetEditing(bool on);
     bool Editing() const;

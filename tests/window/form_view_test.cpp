@@ -66,6 +66,7 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(form->nyil->isHidden(), left < 0);
         QVERIFY(form->windowTitle().startsWith(Lang(13) + " - " + Lang(weekday) + " - "));
+        QCOMPARE(AccessibleName(form->nyil), Lang(weekday)); // not the arrow it shows
         if (left < 0) return;
         QCOMPARE(form->nyil->x(), left);
         TStringGrid* grid = form->dsiplord;

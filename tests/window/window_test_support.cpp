@@ -5,6 +5,7 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -155,6 +156,11 @@ bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool com
 }
 
 QString CellText(const TForm1& form, int column, int row) { return form.dsiplord->Cell(column, row); }
+
+QString AccessibleName(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<not accessible>");
+}
 
 QString Mode(const TForm1& form) {
     const bool shown[] = {!form.ParosParatlan->isHidden(), !form.BitBtn1->isHidden(), !form.BitBtn2->isHidden(),

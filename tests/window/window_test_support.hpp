@@ -78,6 +78,8 @@ QWidget* OpenEditor(TForm1& form, int column, int row);
 // Replaces the cell's text by typing into its editor; leaves the editor open unless commit.
 bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool commit = true);
 QString CellText(const TForm1& form, int column, int row);
+// What a screen reader announces for a widget.
+QString AccessibleName(QObject* object);
 // "editing" or "viewing" when every sign of the mode agrees (edit button caption,
 // week button caption, grid editing, parity box and copy buttons), else what was seen.
 QString Mode(const TForm1& form);

@@ -1,0 +1,165 @@
+// What a screen reader announces: the controls by their captions, the grid's cells
+// by day, lesson and text.
+#include "window_test_support.hpp"
+
+#include "settings.hpp"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+const QString DataFile = QStringLiteral("timetable.dat");
+
+QString CellName(const TForm1& form, int column, int row) {
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.dsiplord);
+    QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
+QString GridName(const QString& language, char week) {
+    return Lang(qPrintable(language), 13) + " - \"" + QLatin1Char(week) + "\" " + Lang(qPrintable(language), 23);
+}
+
+} // namespace
+
+class FormAccessTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TProgramDir> Dir;
+    TScriptedBoxes Boxes;
+
+private slots:
+    void init() {
+        Boxes = {};
+        Dir = std::make_unique<TProgramDir>(); // a Wednesday
+    }
+    void cleanup() { Dir.reset(); }
+
+    // Every control of the window, shown or hidden, is announced by the caption it
+    // shows; the arrow by today's name, the grid by the week it shows.
+    void controlNames_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("Magyar, viewing") << "Magyar" << false;
+        QTest::newRow("English, viewing") << "English" << false;
+        QTest::newRow("Magyar, editing") << "Magyar" << true;
+        QTest::newRow("English, editing") << "English" << true;
+    }
+    void controlNames() {
+        QFETCH(QString, language);
+        QFETCH(bool, editing);
+        Dir->Set(KeyLanguage, language.toStdString());
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) form->szerkesztes->click();
+        QCOMPARE(Mode(*form), QString::fromLatin1(editing ? "editing" : "viewing"));
+        QCOMPARE(form->l1->text(), Lang(qPrintable(language), 1));
+
+        QStringList seen;
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            if (control->isWindow() || (control->parentWidget() != form.get() && control->parentWidget() != form->ParosParatlan))
+                continue; // the menu, and the grid's own parts
+            QString expected;
+            if (control == form->nyil)
+                expected = Lang(qPrintable(language), 3);
+            else if (control == form->dsiplord)
+                expected = GridName(language, 'A');
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                expected = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                expected = button->text();
+            else if (auto* box = qobject_cast<QGroupBox*>(control))
+                expected = box->title();
+            QVERIFY2(!expected.isEmpty(), qPrintable(control->objectName()));
+            QCOMPARE(AccessibleName(control) + " <- " + control->objectName(), expected + " <- " + control->objectName());
+            seen << control->objectName();
+        }
+        QStringList controls; // every one was looked at
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 form->hetselect, form->szerkesztes, form->exitbutton, form->BitBtn1, form->BitBtn2, form->dsiplord,
+                 form->hetl, form->Label9, form->nyil, form->l1, form->l2, form->l3, form->l4, form->l5, form->Label2,
+                 form->Label3, form->Label4, form->Label5, form->Label6, form->Label7, form->Label8,
+                 form->ParosParatlan, form->AParos, form->AParatlan})
+            controls << control->objectName();
+        seen.sort();
+        controls.sort();
+        QCOMPARE(seen, controls);
+    }
+
+    // A cell is "<day> <lesson>: <text>" in the language shown, whatever brought its
+    // text there, while the text itself stays the lesson alone. Steps: "week" (the
+    // week button), "edit" (into edit mode), "type" (Matematika into Tuesday's third
+    // lesson), "save" (leave edit mode, saving), a language from the menu.
+    void cellNames_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("language"); // shown at the end
+        QTest::addColumn<char>("week");
+        QTest::addColumn<QString>("typedCellName"); // when Matematika is on screen
+        QTest::newRow("at start") << QStringList() << "Magyar" << 'A' << QString();
+        QTest::newRow("other week") << QStringList{"week"} << "Magyar" << 'B' << QString();
+        QTest::newRow("typed") << QStringList{"edit", "type"} << "Magyar" << 'A' << "Kedd 3: Matematika";
+        QTest::newRow("typed in week B") << QStringList{"edit", "week", "type"} << "Magyar" << 'B' << "Kedd 3: Matematika";
+        QTest::newRow("typed, away and back") << QStringList{"edit", "type", "week", "week"} << "Magyar" << 'A'
+                                              << "Kedd 3: Matematika";
+        QTest::newRow("English") << QStringList{"English"} << "English" << 'A' << QString();
+        QTest::newRow("English, other week") << QStringList{"English", "week"} << "English" << 'B' << QString();
+        QTest::newRow("English, typed") << QStringList{"English", "edit", "type"} << "English" << 'A'
+                                        << "Tuesday 3: Matematika";
+        QTest::newRow("English chosen while editing") << QStringList{"edit", "type", "English"} << "Magyar" << 'A'
+                                                      << "Kedd 3: Matematika";
+        QTest::newRow("English chosen while editing, saved") << QStringList{"edit", "type", "English", "save"}
+                                                             << "English" << 'A' << "Tuesday 3: Matematika";
+        QTest::newRow("English, then Magyar") << QStringList{"English", "Magyar"} << "Magyar" << 'A' << QString();
+    }
+    void cellNames() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, language);
+        QFETCH(char, week);
+        QFETCH(QString, typedCellName);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+
+        for (const QString& step : steps) {
+            if (step == "week") {
+                form->hetselect->click();
+            } else if (step == "edit") {
+                form->szerkesztes->click();
+            } else if (step == "type") {
+                QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("Matematika"), false));
+                QWidget* editor = form->dsiplord->indexWidget(form->dsiplord->model()->index(2, 1));
+                QVERIFY(editor);
+                QCOMPARE(AccessibleName(editor), form->l2->text() + " 3"); // the text is the editor's value
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            } else if (step == "save") {
+                Boxes.Answers = {true};
+                form->szerkesztes->click();
+                QCOMPARE(Boxes.Asked.size(), 1); // the save question
+                QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+            } else {
+                QVERIFY(step == "English" || step == "Magyar");
+                (step == "English" ? form->Angol1 : form->Magyar1)->trigger();
+            }
+        }
+
+        QCOMPARE(form->hetl->text(), QString(QLatin1Char(week)));
+        QCOMPARE(form->l2->text(), Lang(qPrintable(language), 2));
+        QStringList texts = WeekTexts(week);
+        if (!typedCellName.isEmpty()) texts[1 * 7 + 2] = QStringLiteral("Matematika");
+        QCOMPARE(GridTexts(*form), texts);
+        QStringList names, expected;
+        for (int day = 0; day < 5; ++day)
+            for (int lesson = 0; lesson < 7; ++lesson) {
+                names << CellName(*form, day, lesson);
+                expected << QStringLiteral("%1 %2: %3").arg(Lang(qPrintable(language), day + 1)).arg(lesson + 1).arg(texts[day * 7 + lesson]);
+            }
+        QCOMPARE(names, expected);
+        if (!typedCellName.isEmpty()) QCOMPARE(CellName(*form, 1, 2), typedCellName);
+        QCOMPARE(AccessibleName(form->dsiplord), GridName(language, week));
+        // Only the typing counts as a change, and only until it is saved.
+        QCOMPARE(form->Modified, steps.contains("type") && !steps.contains("save"));
+    }
+};
+
+QTEST_MAIN(FormAccessTest)
+#include "form_access_test.moc"

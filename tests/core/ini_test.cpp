@@ -1,8 +1,6 @@
 #include "ini.hpp"
 #include "test_util.hpp"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -129,14 +127,10 @@ TEST_F(IniTest, FailedWriteRaisesAndLeavesTheFileAlone) {
     // A write that fails halfway (the file size limit is hit) keeps the old file whole.
     const std::string before = "[S]\r\nk=" + std::string(200, 'o') + "\r\n";
     TIniFile ini = IniWith(before);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    EXPECT_THROW(ini.WriteString("S", "k", std::string(300, 'n')), EIniFileException);
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_THROW(ini.WriteString("S", "k", std::string(300, 'n')), EIniFileException);
+    }
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 2); // file + t.ini
 }

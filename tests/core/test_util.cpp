@@ -4,9 +4,11 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,3 +34,19 @@ void ProgramDirTest::SetUp() {
 }
 
 void ProgramDirTest::TearDown() { std::filesystem::remove_all(Dir); }
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of killing the process
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    Saved = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = Saved;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}

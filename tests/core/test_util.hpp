@@ -9,6 +9,16 @@
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// While it lives, writes past this many bytes of a file fail, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+
+private:
+    unsigned long long Saved;
+};
+
 // A fresh program directory for each test, with the program's state reset.
 class ProgramDirTest : public ::testing::Test {
 protected:

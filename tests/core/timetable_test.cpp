@@ -1,9 +1,7 @@
 #include "timetable.hpp"
 #include "test_util.hpp"
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -135,14 +133,10 @@ TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
     const std::string old = NoisyRecord();
     WriteBytes(Path("t.dat"), old);
     SetLesson(WorkTable, 'A', 0, 0, "new");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    EXPECT_THROW(WriteTimetable(Path("t.dat").string(), WorkTable), EInOutError);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_THROW(WriteTimetable(Path("t.dat").string(), WorkTable), EInOutError);
+    }
     EXPECT_EQ(ReadBytes(Path("t.dat")), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 3); // file, dir, t.dat
 }

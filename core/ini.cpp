@@ -73,8 +73,10 @@ public:
         // A text editor may have put a UTF-8 byte-order mark first; it is no part of the first line.
         std::size_t pos = Bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         while (pos < Bytes.size()) {
-            std::size_t end = Bytes.find_first_of("\r\n", pos);
-            if (end == std::string::npos) {
+            // A plain scan: find_first_of calls memchr once per byte of the file.
+            std::size_t end = pos;
+            while (end < Bytes.size() && Bytes[end] != '\r' && Bytes[end] != '\n') ++end;
+            if (end == Bytes.size()) {
                 Lines.push_back({pos, Bytes.size(), Bytes.size()});
                 break;
             }

@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
@@ -29,6 +30,32 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes = std::move(s).str();
     return true;
 }
+#else
+// Every INI access comes through here, so it costs one open, one fstat of the open file
+// and reads straight into the string. O_NONBLOCK keeps a FIFO from blocking the open.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string result(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
+        const ssize_t n = ::read(fd, result.data() + got, result.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    result.resize(got);
+    bytes = std::move(result);
+    return true;
+}
+#endif
 
 namespace {
 

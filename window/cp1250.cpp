@@ -19,7 +19,10 @@ template <class Converter> Converter MakeConverter() {
 } // namespace
 
 QString FromAnsi(const std::string& bytes) {
-    auto decoder = MakeConverter<QStringDecoder>();
+    // Opening the converter costs more than decoding a lesson name; a refresh decodes
+    // some sixty texts. A single-byte code page leaves no state between calls.
+    static thread_local QStringDecoder decoder = MakeConverter<QStringDecoder>();
+    decoder.resetState();
     return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

@@ -45,10 +45,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::size_t got = 0;
     for (;;) {
         if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
-        const ssize_t n = ::read(fd, result.data() + got, result.size() - got);
+        const std::size_t wanted = result.size() - got;
+        const ssize_t n = ::read(fd, result.data() + got, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < wanted) break; // a regular file reads short only at its end
     }
     ::close(fd);
     result.resize(got);

@@ -23,18 +23,10 @@ QString GridName(const QString& language, char week) {
 
 } // namespace
 
-class FormAccessTest : public QObject {
+class FormAccessTest : public TFormTest {
     Q_OBJECT
-    std::unique_ptr<TProgramDir> Dir;
-    TScriptedBoxes Boxes;
 
 private slots:
-    void init() {
-        Boxes = {};
-        Dir = std::make_unique<TProgramDir>(); // a Wednesday
-    }
-    void cleanup() { Dir.reset(); }
-
     // Every control of the window, shown or hidden, is announced by the caption it
     // shows; the arrow by today's name, the grid by the week it shows.
     void controlNames_data() {

@@ -41,10 +41,8 @@ struct TFileStamp {
 
 } // namespace
 
-class FormEditTest : public QObject {
+class FormEditTest : public TFormTest {
     Q_OBJECT
-    std::unique_ptr<TProgramDir> Dir;
-    TScriptedBoxes Boxes;
 
     std::unique_ptr<TForm1> StartEditing(const QByteArray& file) {
         Dir->Write(DataFile, file);
@@ -54,12 +52,6 @@ class FormEditTest : public QObject {
     }
 
 private slots:
-    void init() {
-        Boxes = {};
-        Dir = std::make_unique<TProgramDir>();
-    }
-    void cleanup() { Dir.reset(); }
-
     // Typing in week A, then B, then A again: all of it reaches the file, byte for
     // byte, and nothing else in the file changes.
     void typingAcrossBothWeeksIsSaved() {

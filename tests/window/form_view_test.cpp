@@ -14,18 +14,10 @@ QString TitleStart(const QString& day, const QString& parity, char letter) {
 }
 } // namespace
 
-class FormViewTest : public QObject {
+class FormViewTest : public TFormTest {
     Q_OBJECT
-    std::unique_ptr<TProgramDir> Dir;
-    TScriptedBoxes Boxes;
 
 private slots:
-    void init() {
-        Boxes = {};
-        Dir = std::make_unique<TProgramDir>();
-    }
-    void cleanup() { Dir.reset(); }
-
     void firstStartWithoutDataFile() {
         auto form = StartForm(Boxes);
 

@@ -51,6 +51,21 @@ private:
     QTemporaryDir Dir;
 };
 
+// The fixture of the form tests: a fresh program directory and unanswered boxes for each test.
+class TFormTest : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<TProgramDir> Dir;
+    TScriptedBoxes Boxes;
+
+private slots:
+    void init() {
+        Boxes = {};
+        Dir = std::make_unique<TProgramDir>();
+    }
+    void cleanup() { Dir.reset(); }
+};
+
 // Starts the real window; ending the program throws TProgramEnded instead.
 std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes);
 

@@ -100,8 +100,11 @@ void Keep(std::string text) { benchmark::DoNotOptimize(text); }
 // The core calls of one refresh, made in the order TForm1::FormCreate makes them.
 void CoreRefresh() {
     Keep(LangText(9)); // is the window in edit mode?
-    LoadSettings();
-    LangFileName = ProgramDir() + PathDelim + "nyelv.ini";
+    const TSettings settings = LoadSettings();
+    DataFileName = settings.DataFileName;
+    EvenWeekIsB = settings.EvenWeekIsB;
+    CurrentLanguage = settings.Language;
+    LangFileName = ProgramPaths().LanguageFile;
     if (ResolveLanguage() != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
     for (TextId id : {1, 2, 3, 4, 5, 6, 7, 8, 13, 11, 20, 21, 22, 18}) Keep(LangText(id));
     if (ReadTimetable(DataFileName) != TReadResult::Ok) throw std::runtime_error("no data file");
@@ -197,7 +200,7 @@ int main(int argc, char* argv[]) {
     int status = 0;
     try {
         PrepareProgramDir(Dir);
-        SetProgramDir(Dir);
+        SetProgramPaths(PathsBeside(Dir));
         Form = std::make_unique<TForm1>(Messages, [](int exitStatus) { throw TProgramEnded{exitStatus}; });
         Form->show();
         QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
-// The settings file "pelvanto.ini" beside the program.
+// The settings file "pelvanto.ini": where the timetable lies, which weeks are B weeks,
+// and the language the window speaks.
 #pragma once
 
 #include <string>
@@ -9,10 +10,19 @@ constexpr char PathDelim = '\\';
 constexpr char PathDelim = '/';
 #endif
 
-// Set once by the program entry from the executable's own location (no trailing separator).
-void SetProgramDir(const std::string& dir);
-const std::string& ProgramDir();
+// Where the program keeps its files. Set once by the program entry.
+struct TProgramPaths {
+    std::string SettingsFile;    // pelvanto.ini
+    std::string DefaultDataFile; // DBFN written at the first run
+    std::string LanguageFile;    // nyelv.ini, read only
+};
+// All three beside the program, in the directory given (no trailing separator).
+TProgramPaths PathsBeside(const std::string& dir);
+void SetProgramPaths(TProgramPaths paths);
+const TProgramPaths& ProgramPaths();
 std::string SettingsFileName();
+// The folder that holds the settings file: a relative DBFN is read against it.
+std::string SettingsDir();
 
 extern std::string DataFileName;
 extern bool EvenWeekIsB;
@@ -22,7 +32,18 @@ extern const char* const KeyDataFile;     // "DBFN"
 extern const char* const KeyEvenWeekIsB;  // "Páros hét:B hét" in Windows-1250
 extern const char* const KeyLanguage;     // "Nyelv"
 
-// Reads DataFileName, EvenWeekIsB and CurrentLanguage; creates the file on first run.
-void LoadSettings();
+struct TSettings {
+    std::string DataFileName; // DBFN, made into a path of this system (ResolveDataFile)
+    bool EvenWeekIsB = true;
+    std::string Language;
+};
+
+// Reads the three settings; creates the file on the first run.
+TSettings LoadSettings();
 void SaveLanguage(const std::string& name);
 void SaveParity(bool evenWeekIsB);
+
+// DBFN as this system opens it. A Windows absolute path (a drive letter and colon, or a
+// leading double backslash) means the file of that base name in the settings folder; a
+// relative path is read against the settings folder; an empty one stays empty.
+std::string ResolveDataFile(const std::string& dbfn, const std::string& settingsDir);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view in(reinterpret_cast<const char*>(data), size);
     std::size_t nul = in.find('\0');
     if (nul == std::string_view::npos) return 0;
-    SetProgramDir(ScratchDir());
+    SetProgramPaths(PathsBeside(ScratchDir()));
     std::remove(SettingsFileName().c_str());
     LangFileName = ScratchDir() + "/nyelv.ini";
     PutFile(LangFileName, std::string(in.substr(nul + 1)));

@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The task bar's name; unlike a display name, Qt does not add it to the window title.
     QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
-    SetProgramDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    SetProgramPaths(PathsBeside(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
 
     TQtMessageBoxes messages;
     TForm1 form(messages);

@@ -218,9 +218,12 @@ char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A'
 
 void TForm1::FormCreate() {
     if (InEditMode()) return;
-    LoadSettings();
+    const TSettings settings = LoadSettings();
+    DataFileName = settings.DataFileName;
+    EvenWeekIsB = settings.EvenWeekIsB;
+    CurrentLanguage = settings.Language;
     CheckParity(EvenWeekIsB);
-    LangFileName = ProgramDir() + PathDelim + "nyelv.ini";
+    LangFileName = ProgramPaths().LanguageFile;
     if (ResolveLanguage() == TLanguageResult::BadLanguageFile) {
         Messages.Error(FromAnsi(BadLanguageFileText));
         EndProgram(1);

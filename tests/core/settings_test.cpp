@@ -10,25 +10,24 @@ using SettingsTest = ProgramDirTest;
 const std::string ParityKey = "P\xE1ros h\xE9t:B h\xE9t";
 
 TEST_F(SettingsTest, FirstRunCreatesTheFile) {
-    LoadSettings();
+    const TSettings s = LoadSettings();
     const std::string dataFile = Dir.string() + "/timetable.dat";
     EXPECT_EQ(ReadBytes(SettingsFileName()),
               "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n");
     EXPECT_EQ(SettingsFileName(), Dir.string() + "/pelvanto.ini");
-    EXPECT_EQ(DataFileName, dataFile);
-    EXPECT_TRUE(EvenWeekIsB);
-    EXPECT_EQ(CurrentLanguage, "Magyar");
+    EXPECT_EQ(s.DataFileName, dataFile);
+    EXPECT_TRUE(s.EvenWeekIsB);
+    EXPECT_EQ(s.Language, "Magyar");
 }
 
 TEST_F(SettingsTest, LanguageOnlyFileIsNoFirstRun) {
     const std::string file = "[Default]\r\nNyelv=English\r\n";
     WriteBytes(SettingsFileName(), file);
-    EvenWeekIsB = false;
-    LoadSettings();
+    const TSettings s = LoadSettings();
     EXPECT_EQ(ReadBytes(SettingsFileName()), file);
-    EXPECT_EQ(DataFileName, Dir.string() + "/timetable.dat");
-    EXPECT_TRUE(EvenWeekIsB);
-    EXPECT_EQ(CurrentLanguage, "English");
+    EXPECT_EQ(s.DataFileName, Dir.string() + "/timetable.dat");
+    EXPECT_TRUE(s.EvenWeekIsB);
+    EXPECT_EQ(s.Language, "English");
 }
 
 TEST_F(SettingsTest, ReadsAFileWrittenOnWindows) {
@@ -36,10 +35,11 @@ TEST_F(SettingsTest, ReadsAFileWrittenOnWindows) {
     // here in capitals as a hand edit might leave it.
     WriteBytes(SettingsFileName(), "[Default]\r\nDBFN=C:\\Pelvanto\\timetable.dat\r\n"
                                    "P\xC1ROS H\xC9T:B H\xC9T=0\r\nNyelv=English\r\n");
-    LoadSettings();
-    EXPECT_EQ(DataFileName, "C:\\Pelvanto\\timetable.dat");
-    EXPECT_FALSE(EvenWeekIsB);
-    EXPECT_EQ(CurrentLanguage, "English");
+    const TSettings s = LoadSettings();
+    // The folder came over as it is: its timetable is the one beside its settings.
+    EXPECT_EQ(s.DataFileName, Dir.string() + "/timetable.dat");
+    EXPECT_FALSE(s.EvenWeekIsB);
+    EXPECT_EQ(s.Language, "English");
 
     SaveParity(true);
     SaveLanguage("Magyar");
@@ -53,8 +53,7 @@ TEST_F(SettingsTest, ParityValues) {
     for (auto [value, expected] : cases) {
         SCOPED_TRACE(value);
         WriteBytes(SettingsFileName(), "[Default]\r\n" + ParityKey + "=" + value + "\r\n");
-        LoadSettings();
-        EXPECT_EQ(EvenWeekIsB, expected);
+        EXPECT_EQ(LoadSettings().EvenWeekIsB, expected);
     }
 }
 
@@ -62,27 +61,25 @@ TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
     using namespace std::string_literals;
     // Saved by a text editor with a byte-order mark: still the same settings.
     WriteBytes(SettingsFileName(), "\xEF\xBB\xBF[Default]\r\nNyelv=English\r\n");
-    LoadSettings();
-    EXPECT_EQ(CurrentLanguage, "English");
+    EXPECT_EQ(LoadSettings().Language, "English");
 
     // Binary garbage with no usable section: a first run that keeps the garbage's bytes.
     const std::string garbage = "\x00\x01\xFF[Def\x00" "ault]\x7F\r\n=\x00=\r\n"s;
     WriteBytes(SettingsFileName(), garbage);
-    LoadSettings();
+    const TSettings s = LoadSettings();
     EXPECT_EQ(ReadBytes(SettingsFileName()),
-              garbage + "[Default]\r\nDBFN=" + DataFileName + "\r\n" + ParityKey + "=1\r\n");
-    EXPECT_EQ(DataFileName, Dir.string() + "/timetable.dat");
-    EXPECT_EQ(CurrentLanguage, "Magyar");
+              garbage + "[Default]\r\nDBFN=" + s.DataFileName + "\r\n" + ParityKey + "=1\r\n");
+    EXPECT_EQ(s.DataFileName, Dir.string() + "/timetable.dat");
+    EXPECT_EQ(s.Language, "Magyar");
 }
 
 TEST_F(SettingsTest, EmptyDataFilePathIsReadAsEmpty) {
     WriteBytes(SettingsFileName(), "[Default]\r\nDBFN=\r\n");
-    LoadSettings();
-    EXPECT_EQ(DataFileName, "");
+    EXPECT_EQ(LoadSettings().DataFileName, "");
 }
 
 TEST_F(SettingsTest, UnwritableFileRaisesTheIniError) {
-    SetProgramDir((Dir / "missing").string());
+    SetProgramPaths(PathsBeside((Dir / "missing").string()));
     try {
         LoadSettings();
         FAIL() << "no exception";

@@ -25,7 +25,7 @@ void ProgramDirTest::SetUp() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pelvanto-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     Dir = tmpl;
-    SetProgramDir(Dir.string());
+    SetProgramPaths(PathsBeside(Dir.string()));
     LangFileName.clear();
     CurrentLanguage = "Default";
     StoredTable = {};

@@ -37,7 +37,7 @@ TProgramDir::TProgramDir(TDate today) {
     LangFileName.clear();
     CurrentLanguage = "Default";
     SetClock([today] { return today; });
-    SetProgramDir(QFile::encodeName(Dir.path()).toStdString());
+    SetProgramPaths(PathsBeside(QFile::encodeName(Dir.path()).toStdString()));
     QFile::copy(QStringLiteral(PELVANTO_LANG_FILE), Path(QStringLiteral("nyelv.ini")));
 }
 

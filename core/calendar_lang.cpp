@@ -3,6 +3,7 @@
 #include "ini.hpp"
 #include "settings.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -68,14 +69,31 @@ std::string LangText(TextId id) {
     return TIniFile(LangFileName).ReadString(CurrentLanguage, LangKey(id), "");
 }
 
+namespace {
+
+// The last entry of the language list: the highest number among the keys of its section.
+long LastListEntry(const TIniFile& langFile) {
+    constexpr long MaxEntries = 100000; // however the file is made, the scan ends
+    long last = -1;
+    for (const std::string& key : langFile.ReadSection("Languages")) {
+        if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos) continue;
+        last = std::max(last, std::stol(key));
+    }
+    return std::min(last, MaxEntries - 1);
+}
+
+} // namespace
+
 TLanguageResult ResolveLanguage() {
     const TIniFile langFile(LangFileName);
-    // The list ends at "-"; an entry that is missing or empty also ends it, so a
-    // broken or missing file cannot keep the scan going.
+    const long last = LastListEntry(langFile);
+    // The list ends at "-"; an empty or missing entry is tried (and saved) like any
+    // other. Past the last entry the file holds, there is nothing more to find.
     for (TextId i = 0; !langFile.SectionExists(CurrentLanguage); ++i) {
+        if (i > last) return TLanguageResult::BadLanguageFile;
         CurrentLanguage = "Languages";
         CurrentLanguage = LangText(i);
-        if (CurrentLanguage == "-" || CurrentLanguage.empty()) return TLanguageResult::BadLanguageFile;
+        if (CurrentLanguage == "-") return TLanguageResult::BadLanguageFile;
         SaveLanguage(CurrentLanguage);
     }
     return TLanguageResult::Resolved;

@@ -133,7 +133,11 @@ public:
 
 TIniText Load(const std::string& fileName) {
     std::string bytes;
-    if (!ReadWholeFile(fileName, bytes)) bytes.clear();
+    try {
+        ReadWholeFile(fileName, bytes); // a missing file leaves it empty
+    } catch (const EFileError& e) {
+        throw EIniReadError("Unable to read " + fileName + ": " + e.SystemText);
+    }
     return TIniText(std::move(bytes));
 }
 
@@ -171,8 +175,6 @@ std::optional<std::int64_t> ParseInteger(std::string_view s) {
 
 } // namespace
 
-bool AnsiSameText(const std::string& a, const std::string& b) { return SameText(a, b); }
-
 bool TIniFile::SectionExists(const std::string& section) const {
     TIniText ini = Load(FileName);
     std::optional<std::size_t> header = ini.FindSection(section);
@@ -194,8 +196,21 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return n ? *n != 0 : defaultValue;
 }
 
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+    const TIniText ini = Load(FileName);
+    std::vector<std::string> keys;
+    if (std::optional<std::size_t> header = ini.FindSection(section))
+        ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
+            keys.emplace_back(p.Name);
+            return false;
+        });
+    return keys;
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+    for (const std::string* text : {&section, &key, &value})
+        if (text->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
     TIniText ini = Load(FileName);
     std::string& b = ini.Bytes;
     const std::string& eol = ini.LineEnd;
@@ -224,7 +239,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     }
     try {
         SafeReplaceFile(FileName, b);
-    } catch (const ESafeWriteError&) {
+    } catch (const EFileError&) {
         throw EIniFileException("Unable to write to " + FileName);
     }
 }

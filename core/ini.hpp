@@ -6,17 +6,23 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class EIniFileException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The file exists but cannot be read: "Unable to read <path>: <the system's text>".
+// A missing file reads as an empty one; this never does.
+class EIniReadError : public EIniFileException {
+public:
+    using EIniFileException::EIniFileException;
+};
+
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName) : FileName(std::move(fileName)) {}
-
-    const std::string& GetFileName() const { return FileName; }
 
     // A section exists when it holds at least one key line.
     bool SectionExists(const std::string& section) const;
@@ -25,9 +31,12 @@ public:
     // An integer (decimal, or hexadecimal after 0x/0X): non-zero is true;
     // anything else gives the default.
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+    // The key names of the section, in file order.
+    std::vector<std::string> ReadSection(const std::string& section) const;
 
-    // Throws EIniFileException("Unable to write to <path>") when the file cannot be written;
-    // the file on disk is then left as it was.
+    // Throws EIniFileException("Unable to write to <path>") when the file cannot be written,
+    // or when a name or the value holds a line break (it would split the line); the file
+    // on disk is then left as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
@@ -37,6 +46,3 @@ public:
 private:
     std::string FileName;
 };
-
-// Case-insensitive comparison over the letters of the Windows-1250 code page.
-bool AnsiSameText(const std::string& a, const std::string& b);

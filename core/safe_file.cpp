@@ -1,153 +1,174 @@
 #include "safe_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#ifdef _WIN32
 #include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
-namespace fs = std::filesystem;
-
-#ifdef _WIN32
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = std::move(s).str();
-    return true;
-}
-#else
-// Every INI access comes through here, so it costs one open, one fstat of the open file
-// and reads straight into the string. O_NONBLOCK keeps a FIFO from blocking the open.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::string result(static_cast<std::size_t>(st.st_size) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
-        const std::size_t wanted = result.size() - got;
-        const ssize_t n = ::read(fd, result.data() + got, wanted);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(n) < wanted) break; // a regular file reads short only at its end
-    }
-    ::close(fd);
-    result.resize(got);
-    bytes = std::move(result);
-    return true;
-}
-#endif
+EFileError::EFileError(const std::string& systemText, const std::string& path)
+    : std::runtime_error(systemText + ": " + path), SystemText(systemText) {}
 
 namespace {
 
-// The system calls of a safe replace, kept together so the Windows build differs only here.
-#ifdef _WIN32
-int OpenNew(const std::string& path, int /*mode*/) {
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+constexpr const char* NotRegularText = "Not a regular file";
+
+[[noreturn]] void Fail(int error, const std::string& path) { throw EFileError(std::strerror(error), path); }
+
+[[noreturn]] void FailRemoving(const std::string& temp, int error, const std::string& path) {
+    ::unlink(temp.c_str());
+    Fail(error, path);
 }
-bool WriteAll(int fd, std::string_view b) {
-    return _write(fd, b.data(), static_cast<unsigned>(b.size())) == static_cast<int>(b.size());
+
+[[noreturn]] void FailNotRegular(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
+    throw EFileError(NotRegularText, path);
 }
-bool Sync(int fd) { return _commit(fd) == 0; }
-bool Close(int fd) { return _close(fd) == 0; }
-bool Replace(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    errno = EACCES;
-    return false;
-}
-int ExistingMode(const std::string&) { return 0; }
-void SyncDirectory(const std::string&) {}
-#else
-int OpenNew(const std::string& path, int mode) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-}
+
+// Closes the descriptor when it goes out of scope, unless released.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : Fd(fd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    int Get() const { return Fd; }
+    // Closes now and reports the close's own failure, which may be a late write error.
+    bool Close() {
+        const int fd = Fd;
+        Fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int Fd;
+};
+
 bool WriteAll(int fd, std::string_view b) {
     while (!b.empty()) {
-        ssize_t n = ::write(fd, b.data(), b.size());
+        const ssize_t n = ::write(fd, b.data(), b.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
         b.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
-bool Sync(int fd) { return ::fsync(fd) == 0; }
-bool Close(int fd) { return ::close(fd) == 0; }
-bool Replace(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+
+// Writes the bytes over the open file's old ones: truncate, write, sync.
+void WriteInPlace(TFd& fd, std::string_view bytes, const std::string& path) {
+    if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0 || !WriteAll(fd.Get(), bytes) ||
+        ::fsync(fd.Get()) != 0)
+        Fail(errno, path);
+    if (!fd.Close()) Fail(errno, path);
 }
-// The replacement keeps the permissions of the file it replaces.
-int ExistingMode(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0666;
+
+// A new name beside the target that no other file has: a crashed save's leftover
+// never stands in the way of the next one.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".tmp-";
+        for (int i = 0; i < 8; ++i) name += Letters[random() % (sizeof Letters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
+
+bool CannotCreateIn(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Makes the rename itself durable; a failure here loses nothing, so it is not reported.
 void SyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-#endif
 
-[[noreturn]] void Fail(int error, const std::string& path) {
-    throw ESafeWriteError(std::strerror(error), path);
+// Where a save must write: a link is followed, so that it stays a link.
+std::string Target(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 } // namespace
 
-void SafeReplaceFile(const std::string& path, std::string_view bytes) {
-    // Write through a link to the file it names, so the link stays a link.
-    std::string target = path;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::canonical(path, ec);
-        if (!ec) target = resolved.string();
-    }
-    if (fs::is_directory(target, ec)) Fail(EISDIR, path);
-
-    const std::string dir = fs::path(target).parent_path().string();
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = target + ".tmp" + std::to_string(attempt);
-        fd = OpenNew(temp, ExistingMode(target));
-        if (fd < 0 && (errno != EEXIST || attempt == 99)) Fail(errno, path);
-    }
-    bool ok = WriteAll(fd, bytes) && Sync(fd);
-    int error = errno;
-    if (!Close(fd) && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && !Replace(temp, target)) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
+TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return TReadStatus::Missing;
+        struct stat st;
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0) FailNotRegular(st, path); // a socket
         Fail(error, path);
     }
-    SyncDirectory(dir.empty() ? "." : dir);
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0) Fail(errno, path);
+    if (!S_ISREG(st.st_mode)) FailNotRegular(st, path);
+
+    std::string result(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
+        const ssize_t n = ::read(fd.Get(), result.data() + got, result.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno, path);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    result.resize(got);
+    bytes = std::move(result);
+    return TReadStatus::Read;
+}
+
+void SafeReplaceFile(const std::string& path, std::string_view bytes) {
+    const std::string target = Target(path);
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) Fail(errno, path);
+    if (exists && !S_ISREG(st.st_mode)) FailNotRegular(st, path);
+
+    // The old file must be writable by this user, exactly as for a write in place: a
+    // protected file is refused, never replaced.
+    TFd old(exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+    if (exists && old.Get() < 0) Fail(errno, path);
+
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    std::string temp;
+    TFd fd(CreateTemporary(target, mode, temp));
+    if (fd.Get() < 0) {
+        if (exists && CannotCreateIn(errno)) return WriteInPlace(old, bytes, path);
+        Fail(errno, path);
+    }
+    auto failTemp = [&](int error) { FailRemoving(temp, error, path); };
+    if (exists) {
+        // The umask must not narrow the old file's mode, nor may the file change hands.
+        if (::fchmod(fd.Get(), mode) != 0) failTemp(errno);
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
+            ::unlink(temp.c_str());
+            return WriteInPlace(old, bytes, path);
+        }
+    }
+    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) failTemp(errno);
+    if (!fd.Close()) failTemp(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) failTemp(errno);
+    SyncDirectory(ParentOf(target));
 }

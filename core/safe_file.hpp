@@ -1,21 +1,30 @@
-// Replacing a file's contents so that a failure never leaves it half-written:
-// the new bytes go to a temporary file beside it, are synced, then renamed over it.
+// Reading and replacing whole files so that nothing the user has is ever lost: an
+// unreadable file is never taken for a missing one, and a failed save never leaves a
+// half-written file behind.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-class ESafeWriteError : public std::runtime_error {
+// what() is "<the system's text>: <path>".
+class EFileError : public std::runtime_error {
 public:
-    ESafeWriteError(const std::string& systemText, const std::string& path)
-        : std::runtime_error(systemText + ": " + path), SystemText(systemText), Path(path) {}
+    EFileError(const std::string& systemText, const std::string& path);
     std::string SystemText;
-    std::string Path;
 };
 
-// On failure the old file is untouched, the temporary file removed, and ESafeWriteError thrown.
-void SafeReplaceFile(const std::string& path, std::string_view bytes);
+enum class TReadStatus { Read, Missing };
 
-// Reads the whole file; false when it cannot be opened as a regular file.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole regular file. Missing only when the file or a folder on its path does
+// not exist (ENOENT, ENOTDIR); any other failure, and a path that is not a regular file,
+// throws EFileError. Never blocks on a FIFO or device.
+TReadStatus ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Replaces the file's bytes: a temporary file beside it is written, synced and renamed
+// over it, keeping its mode. A file the user may not write, or that is not a regular
+// file, is refused with the error an in-place write would give. When the folder refuses
+// new files but the file itself is writable, or the file belongs to someone whose
+// ownership a new file could not keep, it is written in place instead (not atomic).
+// On failure EFileError is thrown and no temporary file is left.
+void SafeReplaceFile(const std::string& path, std::string_view bytes);

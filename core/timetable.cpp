@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TTimetable StoredTable{};
 TTimetable WorkTable{};
@@ -16,35 +17,44 @@ namespace {
 TWeekPlan& Week(TTimetable& table, char week) { return table.Weeks[week == 'A' ? 0 : 1]; }
 const TWeekPlan& Week(const TTimetable& table, char week) { return table.Weeks[week == 'A' ? 0 : 1]; }
 
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
 TReadResult ReadTimetable(const std::string& path) {
     // Read and write access, as the older program opened it: a file that cannot be
     // written counts as one that cannot be opened, so edit mode starts to make a new one.
-    std::FILE* raw = path.empty() ? nullptr : std::fopen(path.c_str(), "r+b");
-    if (!raw) return TReadResult::OpenFailed;
-    std::unique_ptr<std::FILE, TFileCloser> file(raw);
-
-    TTimetable buffer;
-    std::size_t got = std::fread(&buffer, 1, sizeof buffer, file.get());
-    if (got != sizeof buffer) {
-        if (std::ferror(file.get())) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
-        throw EInOutError("Read beyond end of file");
+    // So does anything but a regular file; O_NONBLOCK keeps a FIFO from hanging the open.
+    if (path.empty()) return TReadResult::OpenFailed;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return TReadResult::OpenFailed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TReadResult::OpenFailed;
     }
-    if (std::fclose(file.release()) != 0)
-        throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+    TTimetable buffer;
+    char* const bytes = reinterpret_cast<char*>(&buffer);
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        const ssize_t n = ::read(fd, bytes + got, sizeof buffer - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            if (n < 0) throw EInOutError(std::string(std::strerror(error)) + ": " + path);
+            throw EInOutError("Read beyond end of file");
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
     StoredTable = buffer;
     return TReadResult::Ok;
 }
 
 void WriteTimetable(const std::string& path, const TTimetable& table) {
+    if (path.empty()) throw EInOutError("No timetable file to save to: the setting DBFN is empty");
     try {
         SafeReplaceFile(path, std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
-    } catch (const ESafeWriteError& e) {
+    } catch (const EFileError& e) {
         throw EInOutError(e.what());
     }
 }

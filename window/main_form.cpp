@@ -3,6 +3,7 @@
 #include "calendar_lang.hpp"
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
+#include "ini.hpp"
 #include "message_boxes.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
@@ -85,7 +86,17 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     BuildControls();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Guard([this] { FormCreate(); });
+    Guard([this] {
+        try {
+            FormCreate();
+        } catch (const EIniReadError& error) {
+            // A settings or language file that exists but cannot be read: going on would
+            // show the wrong texts and timetable, and a later write could cost the user
+            // their settings. Say why, and end, as with a bad language file.
+            Messages.Error(QString::fromLocal8Bit(error.what()));
+            EndProgram(1);
+        }
+    });
 }
 
 void TForm1::BuildControls() {
@@ -218,6 +229,8 @@ char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A'
 
 void TForm1::FormCreate() {
     if (InEditMode()) return;
+    // One date for the whole refresh, so that a refresh crossing midnight agrees with itself.
+    RefreshDay = Today();
     const TSettings settings = LoadSettings();
     DataFileName = settings.DataFileName;
     EvenWeekIsB = settings.EvenWeekIsB;
@@ -245,12 +258,12 @@ void TForm1::FormCreate() {
     NameGrid();
     LoadTimetable();
 
-    const int weekday = IsoWeekday(Today());
+    const int weekday = IsoWeekday(RefreshDay);
     if (weekday <= 5) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
     nyil->setVisible(weekday <= 5);
     nyil->setAccessibleName(dayNames[weekday - 1]); // not the arrow
     setWindowTitle(TitlePrefix + dayNames[weekday - 1] + QStringLiteral(" - ") + ParityWord() + QLatin1Char('/') +
-                   QLatin1Char(WeekLetter(CurrentWeekNumber(), EvenWeekIsB)) + QLatin1Char(' ') + Text(23) +
+                   QLatin1Char(WeekLetter(WeekNumber(RefreshDay), EvenWeekIsB)) + QLatin1Char(' ') + Text(23) +
                    QLatin1String(AuthorshipNotice));
 }
 
@@ -271,7 +284,7 @@ void TForm1::LoadTimetable() {
         EnterEditMode();
         return;
     }
-    ShowWeek(WeekLetter(CurrentWeekNumber(), EvenWeekIsB), StoredTable);
+    ShowWeek(WeekLetter(WeekNumber(RefreshDay), EvenWeekIsB), StoredTable);
 }
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
@@ -289,7 +302,7 @@ void TForm1::NameGrid() {
     dsiplord->setAccessibleName(Text(13) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(23));
 }
 
-QString TForm1::ParityWord() const { return Text(CurrentWeekNumber() % 2 != 0 ? 22 : 21); }
+QString TForm1::ParityWord() const { return Text(WeekNumber(RefreshDay) % 2 != 0 ? 22 : 21); }
 
 void TForm1::GridToWeek(char week) {
     for (int day = 0; day < DaysPerWeek; ++day)

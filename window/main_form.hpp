@@ -1,6 +1,7 @@
 // The program's one window: a week of the timetable, its edit mode and the language menu.
 #pragma once
 
+#include "calendar_lang.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
@@ -62,6 +63,7 @@ public:
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
     QString TitlePrefix;
+    TDate RefreshDay{}; // the date of the refresh under way or last made
 
     void FormCreate(); // the refresh
     void LoadTimetable();

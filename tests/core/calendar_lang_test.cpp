@@ -107,30 +107,46 @@ TEST_F(LanguageTest, MissingLanguageFallsBackThroughTheList) {
     EXPECT_EQ(LangText(1), "Monday");
 }
 
-TEST_F(LanguageTest, BadLanguageFiles) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n"},
-        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n"},
-        {"empty entry", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n"},
-        {"no list", "[English]\n00001=Monday\n"},
-        {"list of itself", "[Languages]\n00000=Languages\n00001=-\n"}, // "Languages" exists
+// How the scan through the list ends: "" for the bad-file outcome, else the language used.
+TEST_F(LanguageTest, ListScanEndings) {
+    struct TCase {
+        const char* What;
+        const char* File;
+        const char* Expected;
     };
-    for (auto [what, file] : cases) {
-        SCOPED_TRACE(what);
-        UseLanguageFile(file);
+    const TCase cases[] = {
+        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n", ""},
+        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n", ""},
+        {"empty entry is tried, then the next", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n",
+         "English"},
+        {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", "English"},
+        {"gap, then nothing", "[Languages]\n00000=Klingon\n00007=Vulcan\n", ""},
+        {"no list", "[English]\n00001=Monday\n", ""},
+        {"list of itself", "[Languages]\n00000=Languages\n00001=-\n", "Languages"}, // a section that exists
+        {"entry numbers past the bound", "[Languages]\n00000=Klingon\n99999999=English\n[English]\n1=x\n", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        UseLanguageFile(c.File);
         CurrentLanguage = "Deutsch";
         const TLanguageResult result = ResolveLanguage();
-        if (std::string(what) == "list of itself") {
-            EXPECT_EQ(result, TLanguageResult::Resolved); // a section that exists ends the scan
-            EXPECT_EQ(CurrentLanguage, "Languages");
-        } else {
-            EXPECT_EQ(result, TLanguageResult::BadLanguageFile);
-        }
+        EXPECT_EQ(result == TLanguageResult::Resolved ? CurrentLanguage : std::string(), c.Expected);
     }
+}
+
+TEST_F(LanguageTest, EmptyEntryIsSavedAsTried) {
+    UseLanguageFile("[Languages]\n00000=\n[Deutsch]\n00001=Montag\n");
+    WriteBytes(SettingsFileName(), "[Default]\r\nNyelv=Klingon\r\n");
+    CurrentLanguage = "Klingon";
+    EXPECT_EQ(ResolveLanguage(), TLanguageResult::BadLanguageFile);
+    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=\r\n");
+}
+
+TEST_F(LanguageTest, MissingLanguageFileIsABadOne) {
     LangFileName = Path("no-such-file.ini").string();
     CurrentLanguage = "Magyar";
     EXPECT_EQ(ResolveLanguage(), TLanguageResult::BadLanguageFile);
-    EXPECT_EQ(std::string(BadLanguageFileText), "Hib\xE1s a nyelvi f\xE1jl! - Bad language file!");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFileName()));
 }
 
 // The language file we ship: both languages complete, Windows-1250 with CRLF line ends.
@@ -139,9 +155,9 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
     ASSERT_FALSE(bytes.empty());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') {
-            EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "at " << i;
         } else if (bytes[i] == '\r') {
-            EXPECT_EQ(bytes[i + 1], '\n') << "at " << i;
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "at " << i;
         }
     }
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "looks like UTF-8";

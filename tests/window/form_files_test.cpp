@@ -1,0 +1,85 @@
+// The window with files in odd states: unreadable settings or language files at start,
+// a folder copied from Windows, and a refresh that crosses midnight.
+#include "window_test_support.hpp"
+
+#include "settings.hpp"
+
+#include <QDir>
+#include <QTest>
+
+class FormFilesTest : public TFormTest {
+    Q_OBJECT
+
+private slots:
+    // One error box naming the file and the reason, then the end: nothing is written
+    // over what could not be read, and no defaults are put in its place.
+    void unreadableFileAtStartEndsTheProgram_data() {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("settings file") << QStringLiteral("pelvanto.ini");
+        QTest::newRow("language file") << QStringLiteral("nyelv.ini");
+    }
+    void unreadableFileAtStartEndsTheProgram() {
+        QFETCH(QString, unreadable);
+        QFile::remove(Dir->Path(unreadable));
+        QVERIFY(QDir().mkdir(Dir->Path(unreadable))); // reads fail with EISDIR, even for root
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+
+        int status = 0;
+        try {
+            TForm1 form(Boxes, [](int exitStatus) { throw TProgramEnded{exitStatus}; });
+            QFAIL("the program went on");
+        } catch (const TProgramEnded& ended) {
+            status = ended.ExitStatus;
+        }
+        QCOMPARE(status, 1);
+        QCOMPARE(Boxes.Asked,
+                 QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
+        QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
+        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
+    }
+
+    // The clock moves on during the refresh: Monday of week 1, then Tuesday of week 2.
+    // Week shown, marker, day name, parity word and letter all come from the first.
+    void oneDatePerRefresh() {
+        int calls = 0;
+        SetClock([&calls] { return ++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}; });
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
+        QCOMPARE(form->nyil->x(), 80);
+        QVERIFY2(form->windowTitle().startsWith(Lang(13) + " - " + Lang(1) + " - " + Lang(22) + "/A " + Lang(23)),
+                 qPrintable(form->windowTitle()));
+        SetClock({});
+    }
+
+    // The Windows program's folder as it was copied: its DBFN names a Windows path.
+    void windowsFolderWorksAsItStands() {
+        const QByteArray settings = "[Default]\r\nDBFN=C:\\Pelvanto\\timetable.dat\r\nP\xE1ros h\xE9t:B h\xE9t=1\r\n"
+                                    "Nyelv=Magyar\r\n";
+        Dir->Write(QStringLiteral("pelvanto.ini"), settings);
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+        const QString oldCwd = QDir::currentPath();
+        QVERIFY(QDir().mkdir(Dir->Path("cwd")));
+        QDir::setCurrent(Dir->Path("cwd"));
+        auto form = StartForm(Boxes);
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(GridTexts(*form), WeekTexts('A'));
+        QTest::mouseClick(form->szerkesztes, Qt::LeftButton);
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
+        Boxes.Answers = {true};
+        QTest::mouseClick(form->szerkesztes, Qt::LeftButton);
+        QDir::setCurrent(oldCwd);
+
+        QCOMPARE(LessonIn(Dir->Read("timetable.dat"), 'A', 0, 0), QByteArray("Fizika"));
+        QCOMPARE(Dir->Read("pelvanto.ini"), settings);
+        QVERIFY(QDir(Dir->Path("cwd")).isEmpty());
+        for (const QString& name : QDir(Dir->Path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+            QVERIFY2(!name.contains('\\'), qPrintable(name));
+    }
+};
+
+QTEST_MAIN(FormFilesTest)
+#include "form_files_test.moc"

@@ -3,8 +3,8 @@
 #include "ini.hpp"
 #include "settings.hpp"
 
-#include <algorithm>
 #include <ctime>
+#include <set>
 #include <stdexcept>
 
 bool YearIsLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
@@ -71,30 +71,34 @@ std::string LangText(TextId id) {
 
 namespace {
 
-// The last entry of the language list: the highest number among the keys of its section.
-long LastListEntry(const TIniFile& langFile) {
-    constexpr long MaxEntries = 100000; // however the file is made, the scan ends
-    long last = -1;
+// The numbers of the language list's entries, as LangText finds them ("00003", not "3").
+std::set<TextId> ListEntries(const TIniFile& langFile) {
+    constexpr TextId MaxEntries = 100000; // however the file is made, the scan ends
+    std::set<TextId> entries;
     for (const std::string& key : langFile.ReadSection("Languages")) {
         if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos) continue;
-        last = std::max(last, std::stol(key));
+        const TextId n = std::stoi(key);
+        if (n < MaxEntries && LangKey(n) == key) entries.insert(n);
     }
-    return std::min(last, MaxEntries - 1);
+    return entries;
 }
 
 } // namespace
 
 TLanguageResult ResolveLanguage() {
     const TIniFile langFile(LangFileName);
-    const long last = LastListEntry(langFile);
+    const std::set<TextId> entries = ListEntries(langFile);
     // The list ends at "-"; an empty or missing entry is tried (and saved) like any
     // other. Past the last entry the file holds, there is nothing more to find.
-    for (TextId i = 0; !langFile.SectionExists(CurrentLanguage); ++i) {
-        if (i > last) return TLanguageResult::BadLanguageFile;
+    for (TextId i = 0; !langFile.SectionExists(CurrentLanguage);) {
+        if (entries.empty() || i > *entries.rbegin()) return TLanguageResult::BadLanguageFile;
         CurrentLanguage = "Languages";
         CurrentLanguage = LangText(i);
         if (CurrentLanguage == "-") return TLanguageResult::BadLanguageFile;
         SaveLanguage(CurrentLanguage);
+        // Every missing entry up to the next one reads as this one did: skip to it.
+        const auto next = entries.upper_bound(i);
+        i = entries.contains(i) || next == entries.end() ? i + 1 : *next;
     }
     return TLanguageResult::Resolved;
 }

@@ -120,6 +120,9 @@ TEST_F(LanguageTest, ListScanEndings) {
         {"empty entry is tried, then the next", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n",
          "English"},
         {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", "English"},
+        {"gap to the last entry there can be", "[Languages]\n00000=Klingon\n99999=English\n[English]\n1=x\n",
+         "English"},
+        {"unpadded number is no entry", "[Languages]\n00000=Klingon\n1=English\n[English]\n1=x\n", ""},
         {"gap, then nothing", "[Languages]\n00000=Klingon\n00007=Vulcan\n", ""},
         {"no list", "[English]\n00001=Monday\n", ""},
         {"list of itself", "[Languages]\n00000=Languages\n00001=-\n", "Languages"}, // a section that exists

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -67,6 +70,8 @@ TParsed Parse(std::string_view text) {
     return {TKind::Key, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1))};
 }
 
+// A file's bytes split into lines, each parsed once. Not copyable: the parsed names and
+// values point into Bytes.
 class TIniText {
 public:
     explicit TIniText(std::string bytes) : Bytes(std::move(bytes)) {
@@ -87,16 +92,18 @@ public:
             pos = next;
         }
         if (LineEnd.empty()) LineEnd = "\r\n";
+        Parsed.reserve(Lines.size());
+        for (const TLine& l : Lines) Parsed.push_back(Parse(std::string_view(Bytes).substr(l.Begin, l.End - l.Begin)));
     }
+    TIniText(const TIniText&) = delete;
+    TIniText& operator=(const TIniText&) = delete;
 
-    TParsed Line(std::size_t i) const {
-        return Parse(std::string_view(Bytes).substr(Lines[i].Begin, Lines[i].End - Lines[i].Begin));
-    }
+    const TParsed& Line(std::size_t i) const { return Parsed[i]; }
 
     // Index of the header of the first section with this name.
     std::optional<std::size_t> FindSection(std::string_view section) const {
         for (std::size_t i = 0; i < Lines.size(); ++i) {
-            TParsed p = Line(i);
+            const TParsed& p = Line(i);
             if (p.Kind == TKind::Section && SameText(p.Name, section)) return i;
         }
         return std::nullopt;
@@ -106,7 +113,7 @@ public:
     // stops early when f returns true.
     template <class F> void ForEachKey(std::size_t header, F f) const {
         for (std::size_t i = header + 1; i < Lines.size(); ++i) {
-            TParsed p = Line(i);
+            const TParsed& p = Line(i);
             if (p.Kind == TKind::Section) return;
             if (p.Kind == TKind::Key && f(i, p)) return;
         }
@@ -126,19 +133,68 @@ public:
         return found;
     }
 
-    std::string Bytes;
+    const std::string Bytes;
     std::vector<TLine> Lines;
+    std::vector<TParsed> Parsed;
     std::string LineEnd;
 };
 
-TIniText Load(const std::string& fileName) {
+// What tells whether a file changed since it was parsed, as Windows' own profile layer
+// tells it by the last-write time.
+struct TStamp {
+    dev_t Device;
+    ino_t Inode;
+    off_t Size;
+    timespec Modified;
+    bool operator==(const TStamp& o) const {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+               Modified.tv_nsec == o.Modified.tv_nsec;
+    }
+};
+
+std::optional<TStamp> StampOf(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+struct TKept {
+    TStamp Stamp;
+    std::shared_ptr<const TIniText> Text;
+};
+
+// Each file parsed once while it stays as it was: every access checks the file's
+// identity, size and modification time, and reads it again when any of them changed.
+std::map<std::string, TKept>& KeptFiles() {
+    static std::map<std::string, TKept> kept;
+    return kept;
+}
+
+void Keep(const std::string& fileName, std::shared_ptr<const TIniText> text) {
+    if (std::optional<TStamp> stamp = StampOf(fileName))
+        KeptFiles()[fileName] = {*stamp, std::move(text)};
+    else
+        KeptFiles().erase(fileName);
+}
+
+std::shared_ptr<const TIniText> Load(const std::string& fileName) {
+    auto& kept = KeptFiles();
+    const std::optional<TStamp> stamp = StampOf(fileName);
+    if (auto it = kept.find(fileName); it != kept.end()) {
+        if (stamp && it->second.Stamp == *stamp) return it->second.Text;
+        kept.erase(it);
+    }
     std::string bytes;
     try {
         ReadWholeFile(fileName, bytes); // a missing file leaves it empty
     } catch (const EFileError& e) {
         throw EIniReadError("Unable to read " + fileName + ": " + e.SystemText);
     }
-    return TIniText(std::move(bytes));
+    auto text = std::make_shared<const TIniText>(std::move(bytes));
+    // Kept only when the file did not change while it was read.
+    if (stamp && StampOf(fileName) == stamp && static_cast<off_t>(text->Bytes.size()) == stamp->Size)
+        kept[fileName] = {*stamp, text};
+    return text;
 }
 
 std::string Unquote(std::string_view v) {
@@ -176,7 +232,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view s) {
 } // namespace
 
 bool TIniFile::SectionExists(const std::string& section) const {
-    TIniText ini = Load(FileName);
+    const auto text = Load(FileName);
+    const TIniText& ini = *text;
     std::optional<std::size_t> header = ini.FindSection(section);
     if (!header) return false;
     bool hasKey = false;
@@ -186,8 +243,8 @@ bool TIniFile::SectionExists(const std::string& section) const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const TIniText ini = Load(FileName);
-    std::optional<std::string_view> v = ini.Find(section, key);
+    const auto text = Load(FileName);
+    std::optional<std::string_view> v = text->Find(section, key);
     return v ? Unquote(*v) : defaultValue;
 }
 
@@ -197,7 +254,8 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
-    const TIniText ini = Load(FileName);
+    const auto text = Load(FileName);
+    const TIniText& ini = *text;
     std::vector<std::string> keys;
     if (std::optional<std::size_t> header = ini.FindSection(section))
         ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
@@ -211,8 +269,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     for (const std::string* text : {&section, &key, &value})
         if (text->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
-    TIniText ini = Load(FileName);
-    std::string& b = ini.Bytes;
+    const auto text = Load(FileName);
+    const TIniText& ini = *text;
+    std::string b = ini.Bytes;
     const std::string& eol = ini.LineEnd;
     auto lacksLineEnd = [&](std::size_t i) { return ini.Lines[i].Next == ini.Lines[i].End; };
 
@@ -237,11 +296,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         if (!b.empty() && b.back() != '\n' && b.back() != '\r') b += eol;
         b += "[" + section + "]" + eol + key + "=" + value + eol;
     }
+    // A write that changes nothing writes nothing, as on Windows: a start from a read-only
+    // folder or a full disk needs no write when the settings already hold their values.
+    if (b == ini.Bytes) return;
     try {
         SafeReplaceFile(FileName, b);
     } catch (const EFileError&) {
         throw EIniFileException("Unable to write to " + FileName);
     }
+    Keep(FileName, std::make_shared<const TIniText>(std::move(b)));
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {

@@ -1,7 +1,8 @@
 // INI files read and written the way the Windows private-profile functions do,
-// so that files written on Windows or by hand keep working. Every call opens the
-// file, works and closes it: nothing is cached, so edits made outside are seen.
-// Names and values are bytes of the Windows-1250 code page.
+// so that files written on Windows or by hand keep working. Every call sees the file
+// as it stands: a file is parsed again whenever its identity, size or modification
+// time changed, so edits made outside are seen. Names and values are bytes of the
+// Windows-1250 code page.
 #pragma once
 
 #include <stdexcept>

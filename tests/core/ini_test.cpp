@@ -1,6 +1,8 @@
 #include "ini.hpp"
 #include "test_util.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +135,57 @@ TEST_F(IniTest, FailedWriteRaisesAndLeavesTheFileAlone) {
     }
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 2); // file + t.ini
+}
+
+// Writing what the file already holds touches nothing, so it works even on a full disk.
+TEST_F(IniTest, WriteThatChangesNothingWritesNothing) {
+    const std::string before = "[Default]\r\nNyelv=English\r\nP=1\r\n";
+    TIniFile ini = IniWith(before);
+    struct stat old {};
+    ::stat(Path("t.ini").c_str(), &old);
+    {
+        FileSizeLimit limit(0);
+        ini.WriteString("default", "NYELV", "English");
+        ini.WriteBool("Default", "P", true);
+        EXPECT_THROW(ini.WriteString("Default", "Nyelv", "Magyar"), EIniFileException);
+    }
+    struct stat now {};
+    ::stat(Path("t.ini").c_str(), &now);
+    EXPECT_EQ(now.st_ino, old.st_ino);
+    EXPECT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
+}
+
+// Files are parsed once while unchanged, yet every access sees the file as it is now:
+// a change of size, of modification time or of the file itself is noticed.
+TEST_F(IniTest, AnEditBetweenTwoAccessesIsSeen) {
+    TIniFile ini = IniWith("[S]\r\nk=one\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+
+    WriteBytes(Path("t.ini"), "[S]\r\nk=three\r\n"); // another size
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "three");
+
+    struct stat st {};
+    ::stat(Path("t.ini").c_str(), &st);
+    WriteBytes(Path("t.ini"), "[S]\r\nk=seven\r\n"); // the same size, in place
+    const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+    ::utimensat(AT_FDCWD, Path("t.ini").c_str(), later, 0);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "seven");
+
+    // The same size and time, but another file put in its place.
+    ::stat(Path("t.ini").c_str(), &st);
+    WriteBytes(Path("t2.ini"), "[S]\r\nk=eight\r\n");
+    const timespec same[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, Path("t2.ini").c_str(), same, 0);
+    std::filesystem::rename(Path("t2.ini"), Path("t.ini"));
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "eight");
+
+    // The program's own writes are seen at once, and so is the file's removal.
+    ini.WriteString("S", "k", "nine");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "nine");
+    std::filesystem::remove(Path("t.ini"));
+    EXPECT_EQ(ini.ReadString("S", "k", "gone"), "gone");
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(AsUserTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
               "Permission denied: " + Path("new.dat").string());
 }
 
-TEST_F(ProgramDirTest, SaveKeepsTheModeWhateverTheUmask) {
+TEST_F(ProgramDirTest, SaveKeepsTheModeAndOwnerWhateverTheUmask) {
     const fs::path data = Path("timetable.dat");
     for (const mode_t mode : {0600u, 0640u, 0664u}) {
         SCOPED_TRACE(mode);
@@ -123,6 +123,14 @@ TEST_F(ProgramDirTest, SaveKeepsTheModeWhateverTheUmask) {
         EXPECT_EQ(ModeOf(data), mode);
         EXPECT_EQ(ReadBytes(data), std::string(1680, '\0'));
     }
+    // A shared file keeps its owner and group (only root can give a file away).
+    if (::geteuid() != 0) return;
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    WriteTimetable(data.string(), TTimetable{});
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
 }
 
 // A read error is never the end of the file. Reading /proc/self/mem from its start

@@ -68,8 +68,8 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     const double numberWidth = rowHeight * 1.2;
     const double columnWidth = (area.width() - numberWidth) / DaysPerWeek;
     const double padding = rowHeight * 0.15;
-    const QFont dayFont = PageFont(rowHeight * 0.5, true);
-    const QFont lessonFont = PageFont(rowHeight * 0.5, false);
+    const QFont dayFont = PageFont(rowHeight * 0.55, true);
+    const QFont lessonFont = PageFont(rowHeight * 0.55, false);
     auto columnMiddle = [&](int day) { return area.left() + numberWidth + columnWidth * (day + 0.5); };
 
     const double dayBaseline = Baseline(dayFont, device, top, rowHeight);
@@ -126,7 +126,7 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
     const double margin = std::min(whole.width(), whole.height()) * 0.02;
     const QRectF area = whole.adjusted(margin, margin, -margin, -margin);
     const double unit = area.height() / 100;
-    const double topLine = 6 * unit, gap = 3 * unit, heading = 6 * unit;
+    const double topLine = 6 * unit, gap = 2.5 * unit, heading = 6 * unit;
     const double rowHeight = (area.height() - topLine - 3 * gap - 2 * heading) / (2 * (LessonsPerDay + 1));
 
     const QFont titleFont = PageFont(topLine * 0.6, true);

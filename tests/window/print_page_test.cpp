@@ -17,8 +17,11 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +113,16 @@ void AnswerFileDialog(const QString& fileName, QString* offered) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     timer->start();
+}
+
+// The message of the error that the call throws; empty when it throws none.
+template <class Call> QString ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const std::runtime_error& error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return QString();
 }
 
 QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
@@ -332,6 +345,74 @@ private slots:
         QCOMPARE(Dir->Read(DataFile), file);
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{"nyelv.ini", "pelvanto.ini", "timetable.dat"}));
+    }
+
+    // Files that cannot be written: the routines say which and why, and leave no file.
+    void unwritableTargets_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
+        QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
+        QTest::newRow("printer to a file in a missing folder") << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+    }
+    void unwritableTargets() {
+        QFETCH(QString, name);
+        QFETCH(bool, throughPrinter);
+        QFETCH(QString, error);
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        QVERIFY(QDir(Dir->Path(".")).mkdir("folder"));
+        const QString path = Dir->Path(name);
+        const QStringList before = QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString message = ErrorOf([&] {
+            if (!throughPrinter) return SavePagePdf(path, SamplePage());
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            PrintPage(printer, SamplePage());
+        });
+        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(QDir(Dir->Path("folder")).isEmpty());
+    }
+
+    // A folder that the user may not write to; window.print_page_as_user runs this as an
+    // ordinary user, since root writes anywhere. A PDF already there stays as it was,
+    // and from the menu the failure is one error box that changes nothing.
+    void folderNotWritable() {
+        if (qEnvironmentVariableIsEmpty("PELVANTO_AS_USER")) QSKIP("run as an ordinary user by window.print_page_as_user");
+        QVERIFY2(geteuid() != 0 && getegid() != 0, "still root: the drop to an ordinary user did not happen");
+        const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
+        QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
+        Dir->Write("locked/old.pdf", "an older page");
+        const auto unlock = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+
+        const QString message = ErrorOf([&] { SavePagePdf(old, SamplePage()); });
+        QVERIFY2(message.startsWith("Cannot save " + old + ": "), qPrintable(message));
+        QCOMPARE(Dir->Read("locked/old.pdf"), QByteArray("an older page"));
+
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
+        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Rajz")));
+        const QString fresh = folder + "/new.pdf";
+        QString offered;
+        AnswerFileDialog(fresh, &offered);
+        MenuItem(*form, "PdfMentes1")->trigger();
+
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QVERIFY(form->Modified);
+        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
+        QCOMPARE(Dir->Read(DataFile), file);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
     }
 
     // With no printer set up there is nothing to choose: one error box that points to the PDF.

@@ -74,7 +74,8 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 
     const double dayBaseline = Baseline(dayFont, device, top, rowHeight);
     for (int day = 0; day < DaysPerWeek; ++day)
-        DrawFitted(painter, columnMiddle(day), dayBaseline, columnWidth - 2 * padding, page.DayNames.value(day), dayFont);
+        DrawFitted(painter, columnMiddle(day), dayBaseline, columnWidth - 2 * padding, page.DayNames.value(day),
+                   dayFont);
     const QStringList& lessons = page.Lessons[week == 'A' ? 0 : 1];
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const double rowTop = top + rowHeight * (lesson + 1);

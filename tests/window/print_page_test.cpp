@@ -28,16 +28,16 @@ namespace {
 const QString DataFile = QStringLiteral("timetable.dat");
 
 // 20 characters each, the most a lesson holds: accented, and the widest capitals.
-const QStringList LongLessons{QStringLiteral("Szőnyegszövő műhelye"), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
-                              QStringLiteral("ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ"), QStringLiteral("MMMMMMMMMMMMMMMMMMMM"),
-                              QStringLiteral("Fűrészművészkedések!")};
+const QStringList LongLessons{"Szőnyegszövő műhelye", "WWWWWWWWWWWWWWWWWWWW", "ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ",
+                              "MMMMMMMMMMMMMMMMMMMM", "Fűrészművészkedések!"};
 constexpr int LongRow = 3; // the lesson that holds them in week B, Monday .. Friday
 
 // Runs a poppler tool and gives its standard output; the test fails when it cannot run.
 QString Poppler(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("%1 did not run (poppler-utils installed?): %2")
                                     .arg(tool, QString::fromLocal8Bit(process.readAllStandardError()))),
                      __FILE__, __LINE__);
@@ -91,7 +91,8 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
             const QRegularExpression pattern(QLatin1Char('^') + row.join(QStringLiteral("\\s+")) + QLatin1Char('$'));
             const int line = LineWith(lines, lessons[lesson]);
             QVERIFY2(line > previous && pattern.match(lines[line].trimmed()).hasMatch(),
-                     qPrintable(QStringLiteral("lesson %1 of week %2: %3").arg(lesson + 1).arg(week).arg(lines.value(line))));
+                     qPrintable(QStringLiteral("lesson %1 of week %2: %3").arg(lesson + 1).arg(week).arg(
+                         lines.value(line))));
             previous = line;
         }
         after = previous;
@@ -130,7 +131,8 @@ QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QActio
 QByteArray WithoutPrintTexts(QByteArray languageFile) {
     for (const char* key : {"00024=", "00025="}) {
         qsizetype at;
-        while ((at = languageFile.indexOf(key)) >= 0) languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
+        while ((at = languageFile.indexOf(key)) >= 0)
+            languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
     }
     return languageFile;
 }
@@ -179,7 +181,8 @@ private slots:
 
         const QString info = Poppler(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+(841\\.\\d+|842) x (595\\.\\d+|595) pts")), qPrintable(info));
+        const QRegularExpression a4Landscape("Page size:\\s+(841\\.\\d+|842) x (595\\.\\d+|595) pts");
+        QVERIFY2(info.contains(a4Landscape), qPrintable(info));
         const QStringList lines = PdfLines(pdf);
         CheckPage(lines, page);
         for (const QString& lesson : LongLessons) QVERIFY2(LineWith(lines, lesson) >= 0, qPrintable(lesson));
@@ -198,8 +201,8 @@ private slots:
         const QRegularExpression pageSize(QStringLiteral("<page width=\"([\\d.]+)\""));
         const double pageWidth = pageSize.match(boxes).captured(1).toDouble();
         QVERIFY(pageWidth > 800);
-        const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
         double previousRight = 0;
         for (const QString& lesson : LongLessons) {
             double left = -1, right = -1;
@@ -211,7 +214,11 @@ private slots:
             }
             QVERIFY2(left >= 0, qPrintable(lesson));
             QVERIFY2(left > previousRight && right < pageWidth,
-                     qPrintable(QStringLiteral("%1 at %2..%3, the one before ends at %4").arg(lesson).arg(left).arg(right).arg(previousRight)));
+                     qPrintable(QStringLiteral("%1 at %2..%3, the one before ends at %4")
+                                    .arg(lesson)
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(previousRight)));
             QVERIFY2(right - left < pageWidth / 5, qPrintable(lesson));
             previousRight = right;
         }
@@ -234,7 +241,8 @@ private slots:
                     dark += grey < 64;
                 }
             const int all = image.width() * image.height();
-            QVERIFY2(white > all * 0.8 && dark > all / 500, qPrintable(QStringLiteral("%1 white, %2 dark of %3").arg(white).arg(dark).arg(all)));
+            QVERIFY2(white > all * 0.8 && dark > all / 500,
+                     qPrintable(QStringLiteral("%1 white, %2 dark of %3").arg(white).arg(dark).arg(all)));
             QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
             QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
         }
@@ -258,12 +266,13 @@ private slots:
 
         const QStringList builtIn[] = {{"Nyomtatás...", "Mentés PDF-be..."}, {"Print...", "Save as PDF..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
-            form->findChild<QAction*>(QLatin1String(language == QLatin1String("Magyar") ? "Magyar1" : "Angol1"))->trigger();
+            const bool english = language == QLatin1String("English");
+            form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
             QStringList expected{"Magyar", "English", QString()};
             if (withTexts)
                 expected << Lang(language, 24) << Lang(language, 25);
             else
-                expected << builtIn[language == QLatin1String("English")];
+                expected << builtIn[english];
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
@@ -354,7 +363,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
         QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
-        QTest::newRow("printer to a file in a missing folder") << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+        QTest::newRow("printer to a file in a missing folder")
+            << "no-such-folder/page.pdf" << true << "Cannot print to %1";
     }
     void unwritableTargets() {
         QFETCH(QString, name);
@@ -382,12 +392,14 @@ private slots:
     // ordinary user, since root writes anywhere. A PDF already there stays as it was,
     // and from the menu the failure is one error box that changes nothing.
     void folderNotWritable() {
-        if (qEnvironmentVariableIsEmpty("PELVANTO_AS_USER")) QSKIP("run as an ordinary user by window.print_page_as_user");
+        if (qEnvironmentVariableIsEmpty("PELVANTO_AS_USER"))
+            QSKIP("run as an ordinary user by window.print_page_as_user");
         QVERIFY2(geteuid() != 0 && getegid() != 0, "still root: the drop to an ordinary user did not happen");
         const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
         QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
         Dir->Write("locked/old.pdf", "an older page");
-        const auto unlock = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "Magyar";

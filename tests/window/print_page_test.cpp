@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -70,7 +69,7 @@ TPrintedPage SamplePage() {
 // What a page with both weeks must show, in this order from the top: the title and
 // the date on the first line; for each week its heading (with the parity word for
 // the current week only), the day names, and seven rows of a lesson number and that
-// lesson of each day, Monday to Friday.
+// lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be empty.
 void CheckPage(const QStringList& lines, const TPrintedPage& page) {
     QVERIFY2(lines.value(0).contains(page.Title) && lines.value(0).contains(page.Date.toString(Qt::ISODate)),
              qPrintable(lines.value(0)));

@@ -16,3 +16,5 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)
+# The window tests read the printed page back with pdftotext.
+TEST_PACKAGES=(poppler-utils)

@@ -5,20 +5,27 @@
 #include "fancy_button.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
+#include "print_page.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -201,6 +208,11 @@ void TForm1::BuildControls() {
     Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
     connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
     connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
+    PopupMenu1->addSeparator();
+    Nyomtatas1 = Named(PopupMenu1->addAction(PrintMenuCaption(PrintCaptionId)), "Nyomtatas1");
+    PdfMentes1 = Named(PopupMenu1->addAction(PrintMenuCaption(PdfCaptionId)), "PdfMentes1");
+    connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
+    connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
@@ -255,6 +267,8 @@ void TForm1::FormCreate() {
     for (int day = 0; day < 5; ++day) SetCaption(dayLabels[day], dayNames[day]);
     dsiplord->setHorizontalHeaderLabels(dayNames.mid(0, 5));
     hetselect->setText(WeekPrefix('B') + Text(18));
+    Nyomtatas1->setText(PrintMenuCaption(PrintCaptionId));
+    PdfMentes1->setText(PrintMenuCaption(PdfCaptionId));
     NameGrid();
     LoadTimetable();
 
@@ -404,6 +418,49 @@ void TForm1::Magyar1Click() {
 void TForm1::Angol1Click() {
     SaveLanguage("English");
     FormCreate();
+}
+
+TPrintedPage TForm1::PrintedPage() const {
+    TPrintedPage page = PageInLanguage();
+    page.CurrentWeek = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
+    page.ParityWord = ParityWord();
+    const bool editing = InEditMode();
+    for (char week : {'A', 'B'})
+        for (int day = 0; day < DaysPerWeek; ++day)
+            for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+                // The shown week in edit mode is in the grid, cut as saving would cut it.
+                const std::string text = editing && week == ShownWeek()
+                                             ? ToAnsi(dsiplord->Cell(day, lesson)).substr(0, MaxLessonLength)
+                                             : GetLesson(editing ? WorkTable : StoredTable, week, day, lesson);
+                page.Lessons[week == 'A' ? 0 : 1] << FromAnsi(text);
+            }
+    return page;
+}
+
+void TForm1::Nyomtatas1Click() {
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        throw std::runtime_error(QStringLiteral("No printer is set up. Use \"%1\" instead.")
+                                     .arg(PdfMentes1->text())
+                                     .toLocal8Bit()
+                                     .toStdString());
+    const TPrintedPage page = PrintedPage();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(page.Title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PrintPage(printer, page);
+}
+
+void TForm1::PdfMentes1Click() {
+    const TPrintedPage page = PrintedPage();
+    QString caption = PdfMentes1->text();
+    while (caption.endsWith(QLatin1Char('.'))) caption.chop(1);
+    const QString suggested = SuggestedPdfName();
+    QFileDialog dialog(this, caption, QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() == QDialog::Accepted) SavePagePdf(dialog.selectedFiles().value(0), page);
 }
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }

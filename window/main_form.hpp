@@ -15,6 +15,7 @@ class QRadioButton;
 class TFancyButton;
 class TMessageBoxes;
 class TStringGrid;
+struct TPrintedPage;
 
 // Ends the program at once with the given exit status, writing nothing more.
 using TEndProgram = std::function<void(int exitStatus)>;
@@ -59,6 +60,8 @@ public:
     QMenu* PopupMenu1;
     QAction* Magyar1;
     QAction* Angol1;
+    QAction* Nyomtatas1;
+    QAction* PdfMentes1;
 
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
@@ -80,6 +83,8 @@ public:
     void FormCloseQuery(bool& canClose);
     void Magyar1Click();
     void Angol1Click();
+    void Nyomtatas1Click();
+    void PdfMentes1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
 
 protected:
@@ -102,6 +107,8 @@ private:
     void CheckParity(bool evenWeekIsB);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
+    // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
+    TPrintedPage PrintedPage() const;
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

@@ -172,7 +172,7 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
     for (const char* language : {"Magyar", "English"}) {
         SCOPED_TRACE(language);
         CurrentLanguage = language;
-        for (TextId id = 1; id <= 23; ++id)
+        for (TextId id = 1; id <= 25; ++id)
             if (id != 17) {
                 EXPECT_NE(LangText(id), "") << "text " << id;
             }

@@ -175,7 +175,7 @@ private slots:
         QVERIFY(form->PopupMenu1->isVisible());
         QStringList items;
         for (QAction* action : form->PopupMenu1->actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Magyar", "English"}));
+        QCOMPARE(items, (QStringList{"Magyar", "English", QString(), Lang(24), Lang(25)}));
         form->PopupMenu1->hide();
     }
 

@@ -1,0 +1,446 @@
+// The printed page and the two print items of the pop-up menu. The page goes through
+// Qt's PDF output and is read back with poppler's pdftotext, as a reader would see it.
+#include "window_test_support.hpp"
+
+#include "print_page.hpp"
+#include "settings.hpp"
+#include "timetable.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+const QString DataFile = QStringLiteral("timetable.dat");
+
+// 20 characters each, the most a lesson holds: accented, and the widest capitals.
+const QStringList LongLessons{"Szőnyegszövő műhelye", "WWWWWWWWWWWWWWWWWWWW", "ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ",
+                              "MMMMMMMMMMMMMMMMMMMM", "Fűrészművészkedések!"};
+constexpr int LongRow = 3; // the lesson that holds them in week B, Monday .. Friday
+
+// Runs a poppler tool and gives its standard output; the test fails when it cannot run.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 did not run (poppler-utils installed?): %2")
+                                    .arg(tool, QString::fromLocal8Bit(process.readAllStandardError()))),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page's text laid out as on paper, one line of text per printed line.
+QStringList PdfLines(const QString& pdf) {
+    return Poppler(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"}).split(QLatin1Char('\n'));
+}
+
+int LineWith(const QStringList& lines, const QString& text) {
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text)) return i;
+    return -1;
+}
+
+TPrintedPage SamplePage() {
+    TPrintedPage page = PageInLanguage();
+    page.CurrentWeek = 'B';
+    page.ParityWord = Lang(22);
+    page.Lessons[0] = WeekTexts('A');
+    page.Lessons[1] = WeekTexts('B');
+    for (int day = 0; day < 5; ++day) page.Lessons[1][day * 7 + LongRow] = LongLessons[day];
+    return page;
+}
+
+// What a page with both weeks must show, in this order from the top: the title and
+// the date on the first line; for each week its heading (with the parity word for
+// the current week only), the day names, and seven rows of a lesson number and that
+// lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be empty.
+void CheckPage(const QStringList& lines, const TPrintedPage& page) {
+    QVERIFY2(lines.value(0).contains(page.Title) && lines.value(0).contains(page.Date.toString(Qt::ISODate)),
+             qPrintable(lines.value(0)));
+    int after = 0;
+    for (char week : {'A', 'B'}) {
+        const QString heading = QLatin1Char(week) + QStringLiteral(" ") + page.WeekWord;
+        const int headingLine = LineWith(lines, heading);
+        QVERIFY2(headingLine > after, qPrintable(heading));
+        QCOMPARE(lines[headingLine].contains(page.ParityWord), week == page.CurrentWeek);
+
+        const QString dayLine = lines.value(headingLine + 1, QString()).simplified();
+        QVERIFY2(dayLine == page.DayNames.join(QLatin1Char(' ')), qPrintable(dayLine));
+        const QStringList& lessons = page.Lessons[week == 'A' ? 0 : 1];
+        int previous = headingLine + 1;
+        for (int lesson = 0; lesson < 7; ++lesson) {
+            QStringList row{QString::number(lesson + 1)};
+            for (int day = 0; day < 5; ++day) row << QRegularExpression::escape(lessons[day * 7 + lesson]);
+            const QRegularExpression pattern(QLatin1Char('^') + row.join(QStringLiteral("\\s+")) + QLatin1Char('$'));
+            const int line = LineWith(lines, lessons[lesson]);
+            QVERIFY2(line > previous && pattern.match(lines[line].trimmed()).hasMatch(),
+                     qPrintable(QStringLiteral("lesson %1 of week %2: %3").arg(lesson + 1).arg(week).arg(
+                         lines.value(line))));
+            previous = line;
+        }
+        after = previous;
+    }
+}
+
+// Answers the next file dialog by typing fileName, and tells which file it offered.
+void AnswerFileDialog(const QString& fileName, QString* offered) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fileName, offered, tries = 0]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 1000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) return;
+        *offered = dialog->selectedFiles().value(0);
+        if (auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(fileName);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
+}
+
+// The message of the error that the call throws; empty when it throws none.
+template <class Call> QString ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const std::runtime_error& error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return QString();
+}
+
+QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
+
+QByteArray WithoutPrintTexts(QByteArray languageFile) {
+    for (const char* key : {"00024=", "00025="}) {
+        qsizetype at;
+        while ((at = languageFile.indexOf(key)) >= 0)
+            languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
+    }
+    return languageFile;
+}
+
+} // namespace
+
+class PrintPageTest : public TFormTest {
+    Q_OBJECT
+
+    QTemporaryDir Home; // with its documents folder, where the PDF is first offered
+
+private slots:
+    void initTestCase() {
+        qputenv("HOME", QFile::encodeName(Home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
+    }
+
+    void pdfHoldsBothWeeks_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("throughPrinter");
+        for (const char* language : {"Magyar", "English"}) {
+            QTest::addRow("%s, PDF writer", language) << language << false;
+            QTest::addRow("%s, printer to PDF", language) << language << true;
+        }
+    }
+    void pdfHoldsBothWeeks() {
+        QFETCH(QString, language);
+        QFETCH(bool, throughPrinter);
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = language.toStdString();
+        const TPrintedPage page = SamplePage();
+        QCOMPARE(page.Title, Lang(language.toLatin1(), 13));
+        QCOMPARE(page.DayNames, (QStringList{Lang(1), Lang(2), Lang(3), Lang(4), Lang(5)}));
+        QCOMPARE(page.Date, QDate(2025, 1, 15));
+        const QString pdf = Dir->Path("page.pdf");
+        if (throughPrinter) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageOrientation(QPageLayout::Landscape);
+            PrintPage(printer, page);
+        } else {
+            SavePagePdf(pdf, page);
+        }
+
+        const QString info = Poppler(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        const QRegularExpression a4Landscape("Page size:\\s+(841\\.\\d+|842) x (595\\.\\d+|595) pts");
+        QVERIFY2(info.contains(a4Landscape), qPrintable(info));
+        const QStringList lines = PdfLines(pdf);
+        CheckPage(lines, page);
+        for (const QString& lesson : LongLessons) QVERIFY2(LineWith(lines, lesson) >= 0, qPrintable(lesson));
+    }
+
+    // The widest 20-character lessons side by side: each one shrinks into its own
+    // column, so no two overlap and all stay on the page.
+    void longLessonsFitTheirColumns() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        const QString pdf = Dir->Path("page.pdf");
+        SavePagePdf(pdf, SamplePage());
+
+        // Word boxes: <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>
+        const QString boxes = Poppler(QStringLiteral("pdftotext"), {"-bbox", "-enc", "UTF-8", pdf, "-"});
+        const QRegularExpression pageSize(QStringLiteral("<page width=\"([\\d.]+)\""));
+        const double pageWidth = pageSize.match(boxes).captured(1).toDouble();
+        QVERIFY(pageWidth > 800);
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+        double previousRight = 0;
+        for (const QString& lesson : LongLessons) {
+            double left = -1, right = -1;
+            for (auto match = word.globalMatch(boxes); match.hasNext();) {
+                const auto found = match.next();
+                if (!lesson.split(QLatin1Char(' ')).contains(found.captured(3))) continue;
+                left = left < 0 ? found.captured(1).toDouble() : std::min(left, found.captured(1).toDouble());
+                right = std::max(right, found.captured(2).toDouble());
+            }
+            QVERIFY2(left >= 0, qPrintable(lesson));
+            QVERIFY2(left > previousRight && right < pageWidth,
+                     qPrintable(QStringLiteral("%1 at %2..%3, the one before ends at %4")
+                                    .arg(lesson)
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(previousRight)));
+            QVERIFY2(right - left < pageWidth / 5, qPrintable(lesson));
+            previousRight = right;
+        }
+    }
+
+    // Any paint device takes the page: white paper, whatever was on it; a device
+    // that cannot be painted on is refused.
+    void paintsOnImages() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "English";
+        for (const QSize size : {QSize(1123, 794), QSize(600, 900)}) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QVERIFY(PaintTimetablePage(image, SamplePage()));
+            int white = 0, dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const int grey = qGray(image.pixel(x, y));
+                    white += grey == 255;
+                    dark += grey < 64;
+                }
+            const int all = image.width() * image.height();
+            QVERIFY2(white > all * 0.8 && dark > all / 500,
+                     qPrintable(QStringLiteral("%1 white, %2 dark of %3").arg(white).arg(dark).arg(all)));
+            QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+            QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
+        }
+        QImage none;
+        QVERIFY(!PaintTimetablePage(none, SamplePage()));
+    }
+
+    void menuCaptions_data() {
+        QTest::addColumn<bool>("withTexts");
+        QTest::newRow("language file with the print texts") << true;
+        QTest::newRow("older language file") << false;
+    }
+    void menuCaptions() {
+        QFETCH(bool, withTexts);
+        if (!withTexts) Dir->Write("nyelv.ini", WithoutPrintTexts(Dir->Read("nyelv.ini")));
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        QVERIFY(menu);
+        QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
+
+        const QStringList builtIn[] = {{"Nyomtatás...", "Mentés PDF-be..."}, {"Print...", "Save as PDF..."}};
+        for (const char* language : {"Magyar", "English", "Magyar"}) {
+            const bool english = language == QLatin1String("English");
+            form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
+            QStringList expected{"Magyar", "English", QString()};
+            if (withTexts)
+                expected << Lang(language, 24) << Lang(language, 25);
+            else
+                expected << builtIn[english];
+            QStringList items;
+            for (QAction* action : menu->actions()) items << action->text();
+            QCOMPARE(items, expected);
+            QVERIFY(menu->actions()[2]->isSeparator());
+            QCOMPARE(menu->actions().last(), MenuItem(*form, "PdfMentes1"));
+        }
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // From the menu, through the save dialog. In edit mode the page shows the typing
+    // of both weeks, and printing it saves nothing and leaves editing as it was.
+    void saveAsPdfFromMenu_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void saveAsPdfFromMenu() {
+        QFETCH(bool, editing);
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        QStringList weeks[] = {WeekTexts('A'), WeekTexts('B')};
+        if (editing) {
+            form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
+            QVERIFY(TypeInCell(*form, 1, 2, LongLessons[0]));
+            form->findChild<TFancyButton*>(QStringLiteral("hetselect"))->click(); // week A goes into the working copy
+            QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Kémia új"), false)); // its editor still open
+            weeks[0][1 * 7 + 2] = LongLessons[0];
+            weeks[1][4 * 7 + 6] = QStringLiteral("Kémia új");
+        }
+        const TTimetable stored = StoredTable, work = WorkTable;
+        const QString mode = Mode(*form);
+        const bool modified = form->Modified;
+        QCOMPARE(modified, editing);
+
+        QString offered;
+        const QString pdf = Dir->Path("out.pdf");
+        AnswerFileDialog(pdf, &offered);
+        MenuItem(*form, "PdfMentes1")->trigger();
+
+        QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(13) + ".pdf"));
+        QCOMPARE(Boxes.Asked, QStringList());
+        const QStringList lines = PdfLines(pdf);
+        TPrintedPage expected = PageInLanguage();
+        expected.CurrentWeek = 'A'; // week 3, even weeks B
+        expected.ParityWord = Lang(22);
+        expected.Lessons[0] = weeks[0];
+        expected.Lessons[1] = weeks[1];
+        CheckPage(lines, expected);
+        QCOMPARE(Mode(*form), mode);
+        QCOMPARE(form->Modified, modified);
+        QVERIFY(memcmp(&StoredTable, &stored, sizeof stored) == 0);
+        QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
+        QCOMPARE(Dir->Read(DataFile), file);
+    }
+
+    // A file that cannot be written is one error box; the window and its files stay as they were.
+    void failedPdfSave() {
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Rajz")));
+        const QStringList grid = GridTexts(*form);
+        const TTimetable work = WorkTable;
+
+        QString offered;
+        const QString pdf = Dir->Path("no-such-folder/out.pdf");
+        AnswerFileDialog(pdf, &offered);
+        MenuItem(*form, "PdfMentes1")->trigger();
+
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + QDir::toNativeSeparators(pdf) + ": "),
+                 qPrintable(Boxes.Asked[0]));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QVERIFY(form->Modified);
+        QCOMPARE(GridTexts(*form), grid);
+        QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
+        QCOMPARE(Dir->Read(DataFile), file);
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"nyelv.ini", "pelvanto.ini", "timetable.dat"}));
+    }
+
+    // Files that cannot be written: the routines say which and why, and leave no file.
+    void unwritableTargets_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
+        QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
+        QTest::newRow("printer to a file in a missing folder")
+            << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+    }
+    void unwritableTargets() {
+        QFETCH(QString, name);
+        QFETCH(bool, throughPrinter);
+        QFETCH(QString, error);
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        QVERIFY(QDir(Dir->Path(".")).mkdir("folder"));
+        const QString path = Dir->Path(name);
+        const QStringList before = QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString message = ErrorOf([&] {
+            if (!throughPrinter) return SavePagePdf(path, SamplePage());
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            PrintPage(printer, SamplePage());
+        });
+        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(QDir(Dir->Path("folder")).isEmpty());
+    }
+
+    // A folder that the user may not write to; window.print_page_as_user runs this as an
+    // ordinary user, since root writes anywhere. A PDF already there stays as it was,
+    // and from the menu the failure is one error box that changes nothing.
+    void folderNotWritable() {
+        if (qEnvironmentVariableIsEmpty("PELVANTO_AS_USER"))
+            QSKIP("run as an ordinary user by window.print_page_as_user");
+        QVERIFY2(geteuid() != 0 && getegid() != 0, "still root: the drop to an ordinary user did not happen");
+        const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
+        QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
+        Dir->Write("locked/old.pdf", "an older page");
+        const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+
+        const QString message = ErrorOf([&] { SavePagePdf(old, SamplePage()); });
+        QVERIFY2(message.startsWith("Cannot save " + old + ": "), qPrintable(message));
+        QCOMPARE(Dir->Read("locked/old.pdf"), QByteArray("an older page"));
+
+        const QByteArray file = TwoWeekDataFile();
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
+        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Rajz")));
+        const QString fresh = folder + "/new.pdf";
+        QString offered;
+        AnswerFileDialog(fresh, &offered);
+        MenuItem(*form, "PdfMentes1")->trigger();
+
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QVERIFY(form->Modified);
+        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
+        QCOMPARE(Dir->Read(DataFile), file);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
+    }
+
+    // With no printer set up there is nothing to choose: one error box that points to the PDF.
+    void printWithoutPrinter() {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        const QStringList grid = GridTexts(*form);
+
+        MenuItem(*form, "Nyomtatas1")->trigger();
+
+        QCOMPARE(Boxes.Asked, QStringList{"error: No printer is set up. Use \"" + Lang(25) + "\" instead."});
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(GridTexts(*form), grid);
+        QVERIFY(!form->Modified);
+    }
+};
+
+QTEST_MAIN(PrintPageTest)
+#include "print_page_test.moc"

@@ -1,0 +1,197 @@
+#include "print_page.hpp"
+
+#include "cp1250.hpp"
+#include "timetable.hpp"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QStringList Families{"Arial", "Liberation Sans"};
+const QColor LineColour(150, 150, 150);
+
+QString Text(TextId id) { return FromAnsi(LangText(id)); }
+
+[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
+
+QFont PageFont(double pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies(Families);
+    font.setPixelSize(std::max(1, int(pixelSize)));
+    font.setBold(bold);
+    return font;
+}
+
+// Draws text centred on x with its baseline at y, in the given font or, when it is
+// wider than room, in the largest smaller size that fits: a lesson on paper is never cut.
+void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, QFont font) {
+    QPaintDevice* device = painter.device();
+    double width = QFontMetricsF(font, device).horizontalAdvance(text);
+    if (width > room) {
+        int size = std::max(1, int(font.pixelSize() * room / width));
+        font.setPixelSize(size);
+        while ((width = QFontMetricsF(font, device).horizontalAdvance(text)) > room && size > 1)
+            font.setPixelSize(--size);
+    }
+    painter.setFont(font);
+    painter.drawText(QPointF(x - width / 2, y), text);
+}
+
+// The baseline that centres a line of the font vertically in a band from top to top + height.
+double Baseline(const QFont& font, QPaintDevice* device, double top, double height) {
+    const QFontMetricsF metrics(font, device);
+    return top + (height + metrics.ascent() - metrics.descent()) / 2;
+}
+
+// One week: its heading, then a grid of day names over five columns and lesson
+// numbers beside seven rows.
+void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRectF& area, double headingHeight,
+               double rowHeight) {
+    QPaintDevice* device = painter.device();
+    QString heading = QString(QLatin1Char(week)) + QLatin1Char(' ') + page.WeekWord;
+    if (week == page.CurrentWeek && !page.ParityWord.isEmpty()) heading += QStringLiteral(" \u2013 ") + page.ParityWord;
+    const QFont headingFont = PageFont(headingHeight * 0.62, true);
+    painter.setPen(Qt::black);
+    painter.setFont(headingFont);
+    painter.drawText(QPointF(area.left(), Baseline(headingFont, device, area.top(), headingHeight)), heading);
+
+    const double top = area.top() + headingHeight;
+    const double numberWidth = rowHeight * 1.2;
+    const double columnWidth = (area.width() - numberWidth) / DaysPerWeek;
+    const double padding = rowHeight * 0.15;
+    const QFont dayFont = PageFont(rowHeight * 0.55, true);
+    const QFont lessonFont = PageFont(rowHeight * 0.55, false);
+    auto columnMiddle = [&](int day) { return area.left() + numberWidth + columnWidth * (day + 0.5); };
+
+    const double dayBaseline = Baseline(dayFont, device, top, rowHeight);
+    for (int day = 0; day < DaysPerWeek; ++day)
+        DrawFitted(painter, columnMiddle(day), dayBaseline, columnWidth - 2 * padding, page.DayNames.value(day),
+                   dayFont);
+    const QStringList& lessons = page.Lessons[week == 'A' ? 0 : 1];
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const double rowTop = top + rowHeight * (lesson + 1);
+        const double baseline = Baseline(lessonFont, device, rowTop, rowHeight);
+        DrawFitted(painter, area.left() + numberWidth / 2, Baseline(dayFont, device, rowTop, rowHeight), numberWidth,
+                   QString::number(lesson + 1), dayFont);
+        for (int day = 0; day < DaysPerWeek; ++day)
+            DrawFitted(painter, columnMiddle(day), baseline, columnWidth - 2 * padding,
+                       lessons.value(day * LessonsPerDay + lesson), lessonFont);
+    }
+
+    QPen pen(LineColour);
+    pen.setWidthF(std::max(1.0, rowHeight * 0.03));
+    painter.setPen(pen);
+    const double bottom = top + rowHeight * (LessonsPerDay + 1);
+    for (int row = 0; row <= LessonsPerDay + 1; ++row) {
+        const double y = top + rowHeight * row;
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    painter.drawLine(QPointF(area.left(), top), QPointF(area.left(), bottom));
+    for (int day = 0; day <= DaysPerWeek; ++day) {
+        const double x = area.left() + numberWidth + columnWidth * day;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+}
+
+} // namespace
+
+TPrintedPage PageInLanguage() {
+    TPrintedPage page;
+    page.Title = Text(13);
+    const TDate today = Today();
+    page.Date = QDate(today.Year, today.Month, today.Day);
+    for (TextId day = 1; day <= DaysPerWeek; ++day) page.DayNames << Text(day);
+    page.WeekWord = Text(23);
+    return page;
+}
+
+bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF whole(0, 0, device.width(), device.height());
+    painter.fillRect(whole, Qt::white);
+
+    // Heights in hundredths of the usable height: the top line, then each week's
+    // heading and its eight rows (day names and seven lessons), with gaps between.
+    const double margin = std::min(whole.width(), whole.height()) * 0.02;
+    const QRectF area = whole.adjusted(margin, margin, -margin, -margin);
+    const double unit = area.height() / 100;
+    const double topLine = 6 * unit, gap = 2.5 * unit, heading = 6 * unit;
+    const double rowHeight = (area.height() - topLine - 3 * gap - 2 * heading) / (2 * (LessonsPerDay + 1));
+
+    const QFont titleFont = PageFont(topLine * 0.6, true);
+    const QFont dateFont = PageFont(topLine * 0.42, false);
+    const double titleBaseline = Baseline(titleFont, &device, area.top(), topLine);
+    painter.setPen(Qt::black);
+    painter.setFont(titleFont);
+    painter.drawText(QPointF(area.left(), titleBaseline), page.Title);
+    const QString date = page.Date.toString(Qt::ISODate);
+    painter.setFont(dateFont);
+    painter.drawText(QPointF(area.right() - QFontMetricsF(dateFont, &device).horizontalAdvance(date), titleBaseline),
+                     date);
+    QPen rule(LineColour);
+    rule.setWidthF(std::max(1.0, rowHeight * 0.03));
+    painter.setPen(rule);
+    painter.drawLine(QPointF(area.left(), area.top() + topLine), QPointF(area.right(), area.top() + topLine));
+
+    const double weekHeight = heading + rowHeight * (LessonsPerDay + 1);
+    for (char week : {'A', 'B'}) {
+        const double top = area.top() + topLine + gap + (week == 'A' ? 0 : weekHeight + 2 * gap);
+        PaintWeek(painter, page, week, QRectF(area.left(), top, area.width(), weekHeight), heading, rowHeight);
+    }
+    return painter.end();
+}
+
+void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
+    // The PDF writer says nothing when its file fails; this one reports why.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(page.Title);
+        writer.setCreator(QStringLiteral("Pelvanto"));
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
+        if (!PaintTimetablePage(writer, page))
+            Fail(QStringLiteral("Cannot save %1: the page could not be drawn").arg(QDir::toNativeSeparators(fileName)));
+    }
+    if (!file.commit())
+        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+void PrintPage(QPrinter& printer, const TPrintedPage& page) {
+    if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                              : QDir::toNativeSeparators(printer.outputFileName());
+    Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
+}
+
+QString PrintMenuCaption(TextId id) {
+    const QString text = Text(id);
+    if (!text.isEmpty()) return text;
+    const bool english = CurrentLanguage == "English";
+    if (id == PrintCaptionId) return english ? QStringLiteral("Print...") : QStringLiteral("Nyomtatás...");
+    return english ? QStringLiteral("Save as PDF...") : QStringLiteral("Mentés PDF-be...");
+}
+
+QString SuggestedPdfName() {
+    QString name = Text(13);
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}

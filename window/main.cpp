@@ -33,6 +33,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The task bar's name; unlike a display name, Qt does not add it to the window title.
     QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
+    // Wayland shells find the window's desktop entry, and so its icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("hu.pelvanto.Pelvanto"));
     const std::string programDir =
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     const TProgramPaths paths = ChooseProgramPaths(programDir, SystemEnvironment);

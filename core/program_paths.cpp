@@ -23,13 +23,16 @@ bool Exists(const std::string& path) {
 }
 
 std::string Join(std::string dir, const std::string& name) {
-    while (dir.size() > 1 && dir.back() == PathDelim) dir.pop_back();
+    while (dir.size() > 1 && dir.back() == PathDelim)
+        dir.pop_back();
     if (dir.empty() || dir.back() != PathDelim) dir += PathDelim;
     return dir + name;
 }
 
 // The base directory specification allows absolute paths only; anything else is ignored.
-bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::string BaseDir(const TEnvironment& env, const char* variable, const std::string& home,
                     const char* underHome) {

@@ -41,8 +41,8 @@ void PathsCaseTest::Run(const TPathsCase& c) {
     }
     for (const std::string& dir : c.ReadOnly)
         fs::permissions(CaseRoot / dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                        fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
     const TEnvironment env = [&](const std::string& name) {
         const auto it = c.Env.find(name);
         return it == c.Env.end() ? std::string() : Expand(it->second);

@@ -1,13 +1,19 @@
 #!/bin/sh
-# Runs a test program as the user "nobody" when started as root, so that permission
-# bits count. The program is copied out first: the build tree may lie where that user
-# cannot reach it.
+# Runs a command as the user "nobody" when started as root (CI runs as root), as it is
+# otherwise, so that permission bits count. A program given by its path is copied out
+# first: the build tree may lie where that user cannot reach it. The commands run this
+# way check for themselves that they are not root.
 set -eu
+[ "$(id -u)" -eq 0 ] || exec "$@"
 program=$1
 shift
-if [ "$(id -u)" -ne 0 ]; then exec "$program" "$@"; fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cp "$program" "$scratch/"
-chmod 755 "$scratch"
-setpriv --reuid=65534 --regid=65534 --clear-groups "$scratch/$(basename "$program")" "$@"
+case $program in
+*/*)
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    cp "$program" "$scratch/"
+    chmod 755 "$scratch"
+    program=$scratch/$(basename "$program")
+    ;;
+esac
+setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "$@"

@@ -18,3 +18,6 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # The window tests read the printed page back with pdftotext.
 TEST_PACKAGES=(poppler-utils)
+# tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,
+# and gio to start the desktop entries as a desktop would.
+PACKAGE_CHECK_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin binutils)

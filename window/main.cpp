@@ -1,6 +1,6 @@
 #include "main_form.hpp"
 #include "message_boxes.hpp"
-#include "settings.hpp"
+#include "program_paths.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +33,13 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The task bar's name; unlike a display name, Qt does not add it to the window title.
     QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
-    SetProgramPaths(PathsBeside(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
+    // Wayland shells find the window's desktop entry, and so its icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("hu.pelvanto.Pelvanto"));
+    const std::string programDir =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const TProgramPaths paths = ChooseProgramPaths(programDir, SystemEnvironment);
+    MakeUserFolders(paths);
+    SetProgramPaths(paths);
 
     TQtMessageBoxes messages;
     TForm1 form(messages);

@@ -3,6 +3,7 @@
 #include "calendar_lang.hpp"
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
+#include "group_box.hpp"
 #include "message_boxes.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +36,7 @@ const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
 constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;   // under the middle of Monday's column
+const QSize FormSize(681, 321);   // the client area of a 697 x 355 window
 
 const char* const AuthorshipNotice = " (c) Pelvanto";
 
@@ -90,7 +94,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
 
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("Pelvanto"));
-    setFixedSize(681, 321); // the size never changes
+    setFixedSize(FormSize); // the size never changes
     setFont(MakeFont(SansSerif, 11, false));
     SetColours(this, Olive);
 
@@ -143,6 +147,10 @@ void TForm1::BuildControls() {
     connect(dsiplord, &TStringGrid::SetEditText, this, [this](int column, int row, const QString& text) {
         Guard([&] { dsiplordSetEditText(column, row, text); });
     });
+    // The lesson numbers and the day names are the handles that rows and columns are dragged by.
+    for (int row = 0; row < 7; ++row) dsiplord->AddRowHandle(*lessonNumbers[row], row);
+    QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
+    for (int column = 0; column < 5; ++column) dsiplord->AddColumnHandle(dayLabels[column], column);
 
     const QFont buttonFont = MakeFont(Arial, 16, false);
     auto button = [&](const char* name, int left, int top, int width, const QString& caption, bool visible,
@@ -162,7 +170,7 @@ void TForm1::BuildControls() {
     BitBtn1 = button("BitBtn1", 200, 280, 57, QStringLiteral("A:= B"), false, &TForm1::BitBtn1Click);
     BitBtn2 = button("BitBtn2", 464, 281, 57, QStringLiteral("B:= A"), false, &TForm1::BitBtn2Click);
 
-    ParosParatlan = Named(new QGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
+    ParosParatlan = Named(new TGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
     ParosParatlan->setFont(MakeFont(Arial, 21, true));
     SetColours(ParosParatlan, Olive);
@@ -190,13 +198,18 @@ void TForm1::BuildControls() {
     Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
     connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
     connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
+    auto* menuKey = new QShortcut(this);
+    menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    connect(menuKey, &QShortcut::activated, this, &TForm1::PopupFromKeyboard);
+
+    // Tab goes from the grid (past its last cell) through the buttons in reading order.
+    QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, BitBtn1, BitBtn2, AParos, AParatlan};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const TProgramEnded&) {
-        throw;
     } catch (const std::exception& error) {
         // Error texts carry file paths, which are in the system's own encoding.
         Messages.Error(QString::fromLocal8Bit(error.what()));
@@ -405,3 +418,24 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
     event->accept();
 }
+
+void TForm1::PopupFromKeyboard() {
+    QWidget* focused = focusWidget() ? focusWidget() : this;
+    QRect place = focused->rect();
+    if (focused == dsiplord && dsiplord->currentIndex().isValid()) { // over the current cell
+        focused = dsiplord->viewport();
+        place = dsiplord->visualRect(dsiplord->currentIndex());
+    }
+    PopupMenu1->popup(focused->mapToGlobal(place.center()));
+}
+
+// Where no window manager keeps to the fixed size, a resize still reaches the window: undo it.
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size() == FormSize) return;
+    bool resizeAllowed = true;
+    FormCanResize(event->size(), resizeAllowed);
+    if (!resizeAllowed) resize(FormSize);
+}
+
+void TForm1::FormCanResize(const QSize&, bool& resize) { resize = false; }

@@ -15,15 +15,10 @@ class TFancyButton;
 class TMessageBoxes;
 class TStringGrid;
 
-// Ends the program at once with the given exit status, writing nothing more.
+// Ends the program at once with the given exit status, writing nothing more. If one
+// returns (as a test's may), the refresh that called it goes no further.
 using TEndProgram = std::function<void(int exitStatus)>;
 void EndProcess(int exitStatus); // flushes the standard streams and exits
-
-// For a TEndProgram that must not stop the process (tests): the error report lets it
-// through, so the refresh stops where the program would have ended.
-struct TProgramEnded {
-    int ExitStatus;
-};
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -31,6 +26,15 @@ public:
     // Runs the first refresh before returning, so its message boxes come before the window.
     explicit TForm1(TMessageBoxes& messages, TEndProgram endProgram = EndProcess, QWidget* parent = nullptr);
 
+    // Whether the user has changed a cell's text since the last full refresh.
+    bool IsModified() const { return Modified; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     TFancyButton* hetselect;
     TFancyButton* szerkesztes;
     TFancyButton* exitbutton;
@@ -76,15 +80,11 @@ public:
     void AParatlanClick();
     void ExitButtonClick();
     void FormCloseQuery(bool& canClose);
+    void FormCanResize(const QSize& newSize, bool& resize);
     void Magyar1Click();
     void Angol1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
     // The one error report: whatever a handler throws is shown in an error box and
     // the program goes on.
     void Guard(const std::function<void()>& handler);
@@ -100,6 +100,8 @@ private:
     void CheckParity(bool evenWeekIsB);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
+    // The menu key and Shift+F10 open the language menu over the focused control.
+    void PopupFromKeyboard();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

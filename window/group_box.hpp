@@ -1,0 +1,14 @@
+// The parity box: a group box drawn as on Windows, the caption on the frame's top line
+// over the box's own background, the frame an etched gray line.
+#pragma once
+
+#include <QGroupBox>
+
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TGroupBox(const QString& title, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

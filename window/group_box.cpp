@@ -1,7 +1,10 @@
 #include "group_box.hpp"
 
+#include <QChildEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -33,4 +36,21 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     painter.fillRect(caption, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, flags, title());
+}
+
+void TGroupBox::childEvent(QChildEvent* event) {
+    QGroupBox::childEvent(event);
+    // A child is whole only once it is polished; then it is known to be a radio button.
+    if (auto* radio = event->type() == QEvent::ChildPolished ? qobject_cast<QRadioButton*>(event->child()) : nullptr) {
+        connect(radio, &QRadioButton::toggled, this, &TGroupBox::SetTabStops, Qt::UniqueConnection);
+        SetTabStops();
+    }
+}
+
+// Only the checked radio button is a Tab stop; the arrow keys move between them all.
+void TGroupBox::SetTabStops() {
+    const QList<QRadioButton*> radios = findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    const bool anyChecked = std::any_of(radios.begin(), radios.end(), [](QRadioButton* r) { return r->isChecked(); });
+    for (QRadioButton* radio : radios)
+        radio->setFocusPolicy(radio->isChecked() || !anyChecked ? Qt::StrongFocus : Qt::ClickFocus);
 }

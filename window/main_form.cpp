@@ -427,6 +427,9 @@ void TForm1::PopupFromKeyboard() {
         place = dsiplord->visualRect(dsiplord->currentIndex());
     }
     PopupMenu1->popup(focused->mapToGlobal(place.center()));
+    // From the keyboard the first item is lit at once, as on Windows, and a screen
+    // reader reads it out.
+    if (!PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
 }
 
 // Where no window manager keeps to the fixed size, a resize still reaches the window: undo it.

@@ -173,6 +173,7 @@ private slots:
 
         openMenu();
         QVERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), Find<QAction>(*form, "Magyar1")); // lit, and read out
         QVERIFY2(over.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
         QTest::keyClick(menu, Qt::Key_Escape);
         QVERIFY(!menu->isVisible());
@@ -181,7 +182,6 @@ private slots:
 
         openMenu();
         QVERIFY(menu->isVisible());
-        QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
         QVERIFY(!menu->isVisible());

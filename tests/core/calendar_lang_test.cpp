@@ -38,7 +38,10 @@ TEST(Calendar, IsoWeekdays) {
         {{2025, 1, 6}, 1}, {{2024, 12, 31}, 2}, {{2025, 1, 1}, 3}, {{2026, 12, 17}, 4},
         {{2000, 2, 25}, 5}, {{2026, 12, 19}, 6}, {{2000, 2, 27}, 7}, {{2024, 2, 29}, 4},
     };
-    for (auto [date, weekday] : cases) EXPECT_EQ(IsoWeekday(date), weekday);
+    for (auto [date, weekday] : cases) {
+        SCOPED_TRACE(testing::Message() << date.Year << "-" << date.Month << "-" << date.Day);
+        EXPECT_EQ(IsoWeekday(date), weekday);
+    }
 }
 
 TEST(Calendar, WeekLetterFollowsParity) {
@@ -65,8 +68,8 @@ TEST(Calendar, CurrentWeekComesFromTheClock) {
 class LanguageTest : public ProgramDirTest {
 protected:
     void UseLanguageFile(const std::string& bytes) {
-        WriteBytes(Path("nyelv.ini"), bytes);
-        LangFileName = Path("nyelv.ini").string();
+        WriteBytes(Path(LanguageFile), bytes);
+        LangFileName = Path(LanguageFile).string();
     }
     std::string SavedLanguage() {
         return TIniFile(SettingsFileName()).ReadString("Default", "Nyelv", "<none>");
@@ -107,45 +110,55 @@ TEST_F(LanguageTest, MissingLanguageFallsBackThroughTheList) {
     EXPECT_EQ(LangText(1), "Monday");
 }
 
-TEST_F(LanguageTest, BadLanguageFiles) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n"},
-        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n"},
-        {"empty entry", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n"},
-        {"no list", "[English]\n00001=Monday\n"},
-        {"list of itself", "[Languages]\n00000=Languages\n00001=-\n"}, // "Languages" exists
+// The scan ends at a section that exists, or fails at "-", at an entry that is missing
+// or empty, or with no file at all; each name tried is saved on the way.
+TEST_F(LanguageTest, ScanOfTheLanguageList) {
+    struct Case {
+        const char* what;
+        const char* file; // nullptr: no language file
+        TLanguageResult result;
+        const char* language; // CurrentLanguage afterwards
+        const char* saved;    // "Nyelv" in the settings file afterwards
     };
-    for (auto [what, file] : cases) {
-        SCOPED_TRACE(what);
-        UseLanguageFile(file);
+    const Case cases[] = {
+        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n", TLanguageResult::BadLanguageFile,
+         "-", "<none>"},
+        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n", TLanguageResult::BadLanguageFile, "",
+         "Klingon"},
+        {"empty entry", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n",
+         TLanguageResult::BadLanguageFile, "", "<none>"},
+        {"no list", "[English]\n00001=Monday\n", TLanguageResult::BadLanguageFile, "", "<none>"},
+        {"list names itself", "[Languages]\n00000=Languages\n00001=-\n", TLanguageResult::Resolved, "Languages",
+         "Languages"},
+        {"no language file", nullptr, TLanguageResult::BadLanguageFile, "", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SettingsFileName());
+        if (c.file)
+            UseLanguageFile(c.file);
+        else
+            LangFileName = Path("no-such-file.ini").string();
         CurrentLanguage = "Deutsch";
-        const TLanguageResult result = ResolveLanguage();
-        if (std::string(what) == "list of itself") {
-            EXPECT_EQ(result, TLanguageResult::Resolved); // a section that exists ends the scan
-            EXPECT_EQ(CurrentLanguage, "Languages");
-        } else {
-            EXPECT_EQ(result, TLanguageResult::BadLanguageFile);
-        }
+        EXPECT_EQ(ResolveLanguage(), c.result);
+        EXPECT_EQ(CurrentLanguage, c.language);
+        EXPECT_EQ(SavedLanguage(), c.saved);
     }
-    LangFileName = Path("no-such-file.ini").string();
-    CurrentLanguage = "Magyar";
-    EXPECT_EQ(ResolveLanguage(), TLanguageResult::BadLanguageFile);
-    EXPECT_EQ(std::string(BadLanguageFileText), "Hib\xE1s a nyelvi f\xE1jl! - Bad language file!");
 }
 
 // The language file we ship: both languages complete, Windows-1250 with CRLF line ends.
 TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
-    const std::string bytes = ReadBytes(PELVANTO_LANG_FILE);
+    const std::string bytes = ReadBytes(ShippedLanguageFile);
     ASSERT_FALSE(bytes.empty());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') {
-            EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a line feed without a carriage return at " << i;
         } else if (bytes[i] == '\r') {
-            EXPECT_EQ(bytes[i + 1], '\n') << "at " << i;
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a lone carriage return at " << i;
         }
     }
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "looks like UTF-8";
-    LangFileName = PELVANTO_LANG_FILE;
+    LangFileName = ShippedLanguageFile;
     CurrentLanguage = "Languages";
     EXPECT_EQ(LangText(0), "Magyar");
     EXPECT_EQ(LangText(1), "English");

@@ -29,10 +29,11 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     painter.drawRect(frame);
 
     if (title().isEmpty()) return;
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
-                      (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
-                                                                                      : Qt::TextHideMnemonic);
-    const QRect caption = metrics.boundingRect(QRect(CaptionLeft, 0, width() - CaptionLeft, metrics.height()), flags, title());
+    const int flags =
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
+        (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    const QRect caption =
+        metrics.boundingRect(QRect(CaptionLeft, 0, width() - CaptionLeft, metrics.height()), flags, title());
     painter.fillRect(caption, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, flags, title());

@@ -38,9 +38,8 @@ private slots:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("viewing") << false << QStringList{"hetselect", "szerkesztes", "exitbutton", "dsiplord"};
-        QTest::newRow("editing") << true
-                                 << QStringList{"hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2",
-                                                "AParatlan", "dsiplord"};
+        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "BitBtn1",
+                                                        "BitBtn2",   "AParatlan",   "dsiplord"};
     }
     void tabReachesEachButtonInOrder() {
         QFETCH(bool, editing);
@@ -84,8 +83,8 @@ private slots:
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
         Grid(*form)->setCurrentCell(6, 4); // the last cell: Tab goes on from there
         Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(TabRound(true), (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton",
-                                              "BitBtn1", "BitBtn2"}));
+        QCOMPARE(TabRound(true),
+                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2"}));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
@@ -93,7 +92,7 @@ private slots:
     void spaceAndEnterPressTheButton_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("editing");  // before the key
+        QTest::addColumn<bool>("editing");   // before the key
         QTest::addColumn<char>("weekShown"); // before the key
         QTest::addColumn<QString>("mode");   // after it: "editing", "viewing" or "closed"
         QTest::addColumn<char>("letter");    // in the top right corner

@@ -36,7 +36,8 @@ QRect DragHandle(TForm1& form, const char* name, Qt::Orientation along, int to) 
     const QModelIndex target = along == Qt::Vertical ? grid->model()->index(to, 0) : grid->model()->index(0, to);
     const QPoint targetCentre = handle->mapFromGlobal(grid->viewport()->mapToGlobal(grid->visualRect(target).center()));
     const QPoint start = handle->rect().center();
-    const QPoint end = along == Qt::Vertical ? QPoint(start.x(), targetCentre.y()) : QPoint(targetCentre.x(), start.y());
+    const QPoint end =
+        along == Qt::Vertical ? QPoint(start.x(), targetCentre.y()) : QPoint(targetCentre.x(), start.y());
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     QTest::mouseMove(handle, (start + end) / 2);
     QTest::mouseMove(handle, end);
@@ -89,7 +90,8 @@ private slots:
         auto form = StartForm(Boxes);
         TStringGrid* grid = Grid(*form);
         QMap<QString, QPair<QString, QRect>> labels;
-        for (QLabel* label : form->findChildren<QLabel*>()) labels[label->objectName()] = {label->text(), label->geometry()};
+        for (QLabel* label : form->findChildren<QLabel*>())
+            labels[label->objectName()] = {label->text(), label->geometry()};
         const bool row = handle.startsWith("Label");
         const int from = row ? rows[to] : columns[to]; // the one that lands at to
 
@@ -99,9 +101,11 @@ private slots:
         QCOMPARE(mark.isValid(), markShown);
         if (markShown) { // on the side of the target where the moved one lands
             const QRect target = grid->visualRect(row ? grid->model()->index(to, 0) : grid->model()->index(0, to));
-            const int edge = row ? (to > from ? target.bottom() + 1 : target.top()) : (to > from ? target.right() + 1 : target.left());
+            const int edge = row ? (to > from ? target.bottom() + 1 : target.top())
+                                 : (to > from ? target.right() + 1 : target.left());
             const int middle = row ? mark.center().y() : mark.center().x();
-            QVERIFY2(std::abs(middle - edge) <= 2, qPrintable(QStringLiteral("mark at %1, edge at %2").arg(middle).arg(edge)));
+            QVERIFY2(std::abs(middle - edge) <= 2,
+                     qPrintable(QStringLiteral("mark at %1, edge at %2").arg(middle).arg(edge)));
             QCOMPARE(row ? mark.width() : mark.height(), row ? grid->viewport()->width() : grid->viewport()->height());
         }
         QVERIFY(!grid->viewport()->findChild<QWidget*>(QStringLiteral("DropMark"))->isVisible());
@@ -196,14 +200,14 @@ private slots:
         QTest::addColumn<QPoint>("current"); // column, row at the end
         QTest::newRow("lesson 2 down twice") << 1 << 1 << QList<int>{Qt::Key_Down, Qt::Key_Down}
                                              << TOrder{0, 2, 3, 1, 4, 5, 6} << Unmoved(5) << QPoint(1, 3);
-        QTest::newRow("lesson 1 up: already first") << 0 << 0 << QList<int>{Qt::Key_Up} << Unmoved(7) << Unmoved(5)
-                                                    << QPoint(0, 0);
-        QTest::newRow("lesson 7 down: already last") << 2 << 6 << QList<int>{Qt::Key_Down} << Unmoved(7) << Unmoved(5)
-                                                     << QPoint(2, 6);
+        QTest::newRow("lesson 1 up: already first")
+            << 0 << 0 << QList<int>{Qt::Key_Up} << Unmoved(7) << Unmoved(5) << QPoint(0, 0);
+        QTest::newRow("lesson 7 down: already last")
+            << 2 << 6 << QList<int>{Qt::Key_Down} << Unmoved(7) << Unmoved(5) << QPoint(2, 6);
         QTest::newRow("Friday left") << 4 << 0 << QList<int>{Qt::Key_Left} << Unmoved(7) << TOrder{0, 1, 2, 4, 3}
                                      << QPoint(3, 0);
-        QTest::newRow("Monday right, then back") << 0 << 5 << QList<int>{Qt::Key_Right, Qt::Key_Left} << Unmoved(7)
-                                                 << Unmoved(5) << QPoint(0, 5);
+        QTest::newRow("Monday right, then back")
+            << 0 << 5 << QList<int>{Qt::Key_Right, Qt::Key_Left} << Unmoved(7) << Unmoved(5) << QPoint(0, 5);
         QTest::newRow("row and column") << 2 << 4 << QList<int>{Qt::Key_Up, Qt::Key_Right}
                                         << TOrder{0, 1, 2, 4, 3, 5, 6} << TOrder{0, 1, 3, 2, 4} << QPoint(3, 3);
     }

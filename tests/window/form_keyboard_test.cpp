@@ -246,10 +246,14 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
         QTRY_VERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
-        QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+        // An Alt key, like a click, takes in the typing still in a cell editor first.
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Zene"), false));
+        Boxes.Answers = {true};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
         QTRY_COMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 0, 0), QByteArray("Zene"));
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B")); // the new parity: week 3 is a B week
-        QCOMPARE(Boxes.Asked, QStringList());
     }
 };
 

@@ -183,6 +183,7 @@ void TForm1::BuildControls() {
         QPalette palette = result->palette(); // a white circle with a black dot
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Highlight, Silver); // the keyboard focus frame, seen on black
         result->setPalette(palette);
         // A radio button reports a click when it becomes checked, and only then.
         connect(result, &QRadioButton::toggled, this, [this](bool checked) {

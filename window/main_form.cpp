@@ -36,7 +36,7 @@ const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
 constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;   // under the middle of Monday's column
-const QSize FormSize(681, 321);   // the client area of a 697 x 355 window
+const QSize FormSize(681, 321); // the client area of a 697 x 355 window
 
 const char* const AuthorshipNotice = " (c) Pelvanto";
 
@@ -437,9 +437,9 @@ void TForm1::PopupFromKeyboard() {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (event->size() == FormSize) return;
-    bool resizeAllowed = true;
-    FormCanResize(event->size(), resizeAllowed);
-    if (!resizeAllowed) resize(FormSize);
+    bool canResize = true;
+    FormCanResize(event->size(), canResize);
+    if (!canResize) resize(FormSize);
 }
 
-void TForm1::FormCanResize(const QSize&, bool& resize) { resize = false; }
+void TForm1::FormCanResize(const QSize&, bool& canResize) { canResize = false; }

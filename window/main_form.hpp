@@ -80,7 +80,7 @@ private:
     void AParatlanClick();
     void ExitButtonClick();
     void FormCloseQuery(bool& canClose);
-    void FormCanResize(const QSize& newSize, bool& resize);
+    void FormCanResize(const QSize& newSize, bool& canResize);
     void Magyar1Click();
     void Angol1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);

@@ -1,7 +1,9 @@
 #include "fancy_button.hpp"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace {
 
@@ -11,13 +13,24 @@ const QColor FaceColor(0, 0, 0);
 const QColor HoverColor(128, 0, 0);
 const QColor CaptionColor(128, 128, 0);
 const QColor EngraveLight(96, 96, 96);
+const QColor FocusColor(192, 192, 192);
 
 } // namespace
 
 TFancyButton::TFancyButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover); // repaint on enter and leave
-    // A click leaves the focus where it was; the handlers commit an open cell editor.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab gives the focus; a click leaves it where it was, and the handlers commit an
+    // open cell editor first.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TFancyButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TFancyButton::paintEvent(QPaintEvent*) {
@@ -37,12 +50,23 @@ void TFancyButton::paintEvent(QPaintEvent*) {
     inner.addRoundedRect(face, CornerRadius - FrameWidth / 2.0, CornerRadius - FrameWidth / 2.0);
     painter.fillPath(inner, underMouse() ? HoverColor : FaceColor);
 
+    if (hasFocus()) { // a dotted frame inside the face, as Windows marks the focused button
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(FocusColor, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(FrameWidth + 1, FrameWidth + 1, -FrameWidth - 2, -FrameWidth - 2));
+        painter.setRenderHint(QPainter::Antialiasing);
+    }
+
     // Engraved: a light edge below and right of the letters, the letters on top.
     QRect caption = rect();
     if (isDown()) caption.translate(1, 1);
+    const int flags = Qt::AlignCenter | (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
+                                             ? Qt::TextShowMnemonic
+                                             : Qt::TextHideMnemonic);
     painter.setFont(font());
     painter.setPen(EngraveLight);
-    painter.drawText(caption.translated(1, 1), Qt::AlignCenter, text());
+    painter.drawText(caption.translated(1, 1), flags, text());
     painter.setPen(CaptionColor);
-    painter.drawText(caption, Qt::AlignCenter, text());
+    painter.drawText(caption, flags, text());
 }

@@ -4,6 +4,7 @@
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
 #include "ini.hpp"
+#include "group_box.hpp"
 #include "message_boxes.hpp"
 #include "print_page.hpp"
 #include "settings.hpp"
@@ -22,7 +23,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -41,6 +44,7 @@ const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
 constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;   // under the middle of Monday's column
+const QSize FormSize(681, 321); // the client area of a 697 x 355 window
 
 const char* const AuthorshipNotice = " (c) Pelvanto";
 
@@ -108,7 +112,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
 
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("Pelvanto"));
-    setFixedSize(681, 321); // the size never changes
+    setFixedSize(FormSize); // the size never changes
     setFont(MakeFont(SansSerif, 11, false));
     SetColours(this, Olive);
 
@@ -161,6 +165,10 @@ void TForm1::BuildControls() {
     connect(dsiplord, &TStringGrid::SetEditText, this, [this](int column, int row, const QString& text) {
         Guard([&] { dsiplordSetEditText(column, row, text); });
     });
+    // The lesson numbers and the day names are the handles that rows and columns are dragged by.
+    for (int row = 0; row < 7; ++row) dsiplord->AddRowHandle(*lessonNumbers[row], row);
+    QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
+    for (int column = 0; column < 5; ++column) dsiplord->AddColumnHandle(dayLabels[column], column);
 
     const QFont buttonFont = MakeFont(Arial, 16, false);
     auto button = [&](const char* name, int left, int top, int width, const QString& caption, bool visible,
@@ -180,7 +188,7 @@ void TForm1::BuildControls() {
     BitBtn1 = button("BitBtn1", 200, 280, 57, QStringLiteral("A:= B"), false, &TForm1::BitBtn1Click);
     BitBtn2 = button("BitBtn2", 464, 281, 57, QStringLiteral("B:= A"), false, &TForm1::BitBtn2Click);
 
-    ParosParatlan = Named(new QGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
+    ParosParatlan = Named(new TGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
     ParosParatlan->setFont(MakeFont(Arial, 21, true));
     SetColours(ParosParatlan, Olive);
@@ -193,6 +201,7 @@ void TForm1::BuildControls() {
         QPalette palette = result->palette(); // a white circle with a black dot
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Highlight, Silver); // the keyboard focus frame, seen on black
         result->setPalette(palette);
         // A radio button reports a click when it becomes checked, and only then.
         connect(result, &QRadioButton::toggled, this, [this](bool checked) {
@@ -213,13 +222,19 @@ void TForm1::BuildControls() {
     PdfMentes1 = Named(PopupMenu1->addAction(PrintMenuCaption(PdfCaptionId)), "PdfMentes1");
     connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
     connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
+
+    auto* menuKey = new QShortcut(this);
+    menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    connect(menuKey, &QShortcut::activated, this, &TForm1::PopupFromKeyboard);
+
+    // Tab goes from the grid (past its last cell) through the buttons in reading order.
+    QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, BitBtn1, BitBtn2, AParos, AParatlan};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const TProgramEnded&) {
-        throw;
     } catch (const std::exception& error) {
         // Error texts carry file paths, which are in the system's own encoding.
         Messages.Error(QString::fromLocal8Bit(error.what()));
@@ -475,3 +490,27 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
     event->accept();
 }
+
+void TForm1::PopupFromKeyboard() {
+    QWidget* focused = focusWidget() ? focusWidget() : this;
+    QRect place = focused->rect();
+    if (focused == dsiplord && dsiplord->currentIndex().isValid()) { // over the current cell
+        focused = dsiplord->viewport();
+        place = dsiplord->visualRect(dsiplord->currentIndex());
+    }
+    PopupMenu1->popup(focused->mapToGlobal(place.center()));
+    // From the keyboard the first item is lit at once, as on Windows, and a screen
+    // reader reads it out.
+    if (!PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
+}
+
+// Where no window manager keeps to the fixed size, a resize still reaches the window: undo it.
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size() == FormSize) return;
+    bool canResize = true;
+    FormCanResize(event->size(), canResize);
+    if (!canResize) resize(FormSize);
+}
+
+void TForm1::FormCanResize(const QSize&, bool& canResize) { canResize = false; }

@@ -17,15 +17,10 @@ class TMessageBoxes;
 class TStringGrid;
 struct TPrintedPage;
 
-// Ends the program at once with the given exit status, writing nothing more.
+// Ends the program at once with the given exit status, writing nothing more. If one
+// returns (as a test's may), the refresh that called it goes no further.
 using TEndProgram = std::function<void(int exitStatus)>;
 void EndProcess(int exitStatus); // flushes the standard streams and exits
-
-// For a TEndProgram that must not stop the process (tests): the error report lets it
-// through, so the refresh stops where the program would have ended.
-struct TProgramEnded {
-    int ExitStatus;
-};
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -33,6 +28,15 @@ public:
     // Runs the first refresh before returning, so its message boxes come before the window.
     explicit TForm1(TMessageBoxes& messages, TEndProgram endProgram = EndProcess, QWidget* parent = nullptr);
 
+    // Whether the user has changed a cell's text since the last full refresh.
+    bool IsModified() const { return Modified; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     TFancyButton* hetselect;
     TFancyButton* szerkesztes;
     TFancyButton* exitbutton;
@@ -81,17 +85,13 @@ public:
     void AParatlanClick();
     void ExitButtonClick();
     void FormCloseQuery(bool& canClose);
+    void FormCanResize(const QSize& newSize, bool& canResize);
     void Magyar1Click();
     void Angol1Click();
     void Nyomtatas1Click();
     void PdfMentes1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
     // The one error report: whatever a handler throws is shown in an error box and
     // the program goes on.
     void Guard(const std::function<void()>& handler);
@@ -109,6 +109,8 @@ private:
     void NameGrid();
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
+    // The menu key and Shift+F10 open the language menu over the focused control.
+    void PopupFromKeyboard();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

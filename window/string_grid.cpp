@@ -1,8 +1,14 @@
 #include "string_grid.hpp"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +46,16 @@ private:
     TStringGrid* Grid;
 };
 
+constexpr int DropMarkWidth = 3;
+
+// Where a place ends up when the one at from moves to to and those between shift by one.
+int PlaceAfterMove(int place, int from, int to) {
+    if (place == from) return to;
+    if (from < to && from < place && place <= to) return place - 1;
+    if (to < from && to <= place && place < from) return place + 1;
+    return place;
+}
+
 constexpr QAbstractItemView::EditTriggers EditingTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
     QAbstractItemView::AnyKeyPressed;
@@ -65,6 +81,15 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone); // a long text is cut at the cell's edge
     SetEditing(false);
+
+    DropMark = new QWidget(viewport());
+    DropMark->setObjectName(QStringLiteral("DropMark"));
+    DropMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DropMark->setAutoFillBackground(true);
+    QPalette palette = DropMark->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    DropMark->setPalette(palette);
+    DropMark->hide();
 }
 
 QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
@@ -89,4 +114,159 @@ void TStringGrid::CommitEditor() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void TStringGrid::AddRowHandle(QWidget* handle, int row) {
+    Handles.insert(handle, {Qt::Vertical, row});
+    handle->setCursor(Qt::OpenHandCursor);
+    handle->installEventFilter(this);
+}
+
+void TStringGrid::AddColumnHandle(QWidget* handle, int column) {
+    Handles.insert(handle, {Qt::Horizontal, column});
+    handle->setCursor(Qt::OpenHandCursor);
+    handle->installEventFilter(this);
+}
+
+void TStringGrid::MoveRow(int from, int to) { Move(Qt::Vertical, from, to); }
+
+void TStringGrid::MoveColumn(int from, int to) { Move(Qt::Horizontal, from, to); }
+
+// The texts move, not the rows or columns themselves: cell (column, row) is always the
+// cell at that place, as the program reads and writes it.
+void TStringGrid::Move(Qt::Orientation along, int from, int to) {
+    const bool rows = along == Qt::Vertical;
+    const int count = rows ? rowCount() : columnCount();
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count) return;
+    CommitEditor();
+    const int across = rows ? columnCount() : rowCount();
+    auto cell = [&](int place, int other) { return rows ? item(place, other) : item(other, place); };
+    const int step = from < to ? 1 : -1;
+    for (int other = 0; other < across; ++other) {
+        const QString moved = cell(from, other)->text();
+        for (int place = from; place != to; place += step) cell(place, other)->setText(cell(place + step, other)->text());
+        cell(to, other)->setText(moved);
+    }
+    // The current cell goes along, so that the next key press moves the same row on.
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        if (rows)
+            setCurrentCell(PlaceAfterMove(current.row(), from, to), current.column());
+        else
+            setCurrentCell(current.row(), PlaceAfterMove(current.column(), from, to));
+    }
+    for (int place = std::min(from, to); place <= std::max(from, to); ++place)
+        for (int other = 0; other < across; ++other) rows ? AnnounceCell(other, place) : AnnounceCell(place, other);
+}
+
+// A screen reader hears the cell's new name: its place stays, its text is new.
+void TStringGrid::AnnounceCell(int column, int row) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = table ? table->cellAt(row, column) : nullptr) {
+        QAccessibleEvent event(cell, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+int TStringGrid::DropPlace(Qt::Orientation along, const QPoint& global) const {
+    const QPoint at = viewport()->mapFromGlobal(global);
+    if (along == Qt::Vertical) {
+        const int row = rowAt(at.y());
+        return row >= 0 ? row : at.y() < 0 ? 0 : rowCount() - 1;
+    }
+    const int column = columnAt(at.x());
+    return column >= 0 ? column : at.x() < 0 ? 0 : columnCount() - 1;
+}
+
+// A line on the side of the target where the dragged row or column will land.
+void TStringGrid::ShowDropMark(Qt::Orientation along, int from, int to) {
+    if (from == to) {
+        DropMark->hide();
+        return;
+    }
+    const QRect area = viewport()->rect();
+    if (along == Qt::Vertical) {
+        const int edge = rowViewportPosition(to) + (to > from ? rowHeight(to) : 0);
+        const int top = std::clamp(edge - DropMarkWidth / 2, 0, area.height() - DropMarkWidth);
+        DropMark->setGeometry(0, top, area.width(), DropMarkWidth);
+    } else {
+        const int edge = columnViewportPosition(to) + (to > from ? columnWidth(to) : 0);
+        const int left = std::clamp(edge - DropMarkWidth / 2, 0, area.width() - DropMarkWidth);
+        DropMark->setGeometry(left, 0, DropMarkWidth, area.height());
+    }
+    DropMark->show();
+    DropMark->raise();
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+    const auto handle = Handles.constFind(watched);
+    if (handle == Handles.cend()) return QTableWidget::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton) return false;
+        Drag = {handle->first, handle->second, global, false};
+        return true;
+    }
+    if (Drag.From < 0) return false;
+    if (type == QEvent::MouseMove) {
+        if (!Drag.Moving && (global - Drag.Start).manhattanLength() < QApplication::startDragDistance()) return true;
+        Drag.Moving = true;
+        static_cast<QWidget*>(watched)->setCursor(Qt::ClosedHandCursor);
+        ShowDropMark(Drag.Along, Drag.From, DropPlace(Drag.Along, global));
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton) return false;
+    const TDrag drag = std::exchange(Drag, {});
+    DropMark->hide();
+    static_cast<QWidget*>(watched)->setCursor(Qt::OpenHandCursor);
+    if (drag.Moving) Move(drag.Along, drag.From, DropPlace(drag.Along, global));
+    return true;
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QModelIndex current = currentIndex();
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && current.isValid()) {
+        const int row = current.row(), column = current.column();
+        switch (event->key()) {
+        case Qt::Key_Up: return MoveRow(row, row - 1);
+        case Qt::Key_Down: return MoveRow(row, row + 1);
+        case Qt::Key_Left: return MoveColumn(column, column - 1);
+        case Qt::Key_Right: return MoveColumn(column, column + 1);
+        default: break;
+        }
+    }
+    // Tab goes from cell to cell; Ctrl+Tab leaves the grid from any cell.
+    if (modifiers & Qt::ControlModifier && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab))
+        return LeaveGrid(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+    QTableWidget::keyPressEvent(event);
+}
+
+bool TStringGrid::AtEnd(bool forward) const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    return forward ? current.row() == rowCount() - 1 && current.column() == columnCount() - 1
+                   : current.row() == 0 && current.column() == 0;
+}
+
+void TStringGrid::LeaveGrid(bool forward) { QAbstractScrollArea::focusNextPrevChild(forward); }
+
+// Tab past the last cell, or Shift+Tab before the first, goes on to the next control.
+bool TStringGrid::focusNextPrevChild(bool next) {
+    if (AtEnd(next)) return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if (!tabbed || !AtEnd(forward)) return QTableWidget::closeEditor(editor, hint);
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    LeaveGrid(forward);
 }

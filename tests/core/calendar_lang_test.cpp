@@ -38,7 +38,10 @@ TEST(Calendar, IsoWeekdays) {
         {{2025, 1, 6}, 1}, {{2024, 12, 31}, 2}, {{2025, 1, 1}, 3}, {{2026, 12, 17}, 4},
         {{2000, 2, 25}, 5}, {{2026, 12, 19}, 6}, {{2000, 2, 27}, 7}, {{2024, 2, 29}, 4},
     };
-    for (auto [date, weekday] : cases) EXPECT_EQ(IsoWeekday(date), weekday);
+    for (auto [date, weekday] : cases) {
+        SCOPED_TRACE(testing::Message() << date.Year << "-" << date.Month << "-" << date.Day);
+        EXPECT_EQ(IsoWeekday(date), weekday);
+    }
 }
 
 TEST(Calendar, WeekLetterFollowsParity) {
@@ -65,8 +68,8 @@ TEST(Calendar, CurrentWeekComesFromTheClock) {
 class LanguageTest : public ProgramDirTest {
 protected:
     void UseLanguageFile(const std::string& bytes) {
-        WriteBytes(Path("nyelv.ini"), bytes);
-        LangFileName = Path("nyelv.ini").string();
+        WriteBytes(Path(LanguageFile), bytes);
+        LangFileName = Path(LanguageFile).string();
     }
     std::string SavedLanguage() {
         return TIniFile(SettingsFileName()).ReadString("Default", "Nyelv", "<none>");
@@ -107,36 +110,51 @@ TEST_F(LanguageTest, MissingLanguageFallsBackThroughTheList) {
     EXPECT_EQ(LangText(1), "Monday");
 }
 
-// How the scan through the list ends: "" for the bad-file outcome, else the language used.
-TEST_F(LanguageTest, ListScanEndings) {
-    struct TCase {
-        const char* What;
-        const char* File;
-        const char* Expected;
+// The scan ends at a section that exists, or fails at "-" or after the list's last
+// entry; an empty or missing entry is tried like any other, and each name tried is saved.
+TEST_F(LanguageTest, ScanOfTheLanguageList) {
+    struct Case {
+        const char* what;
+        const char* file; // nullptr: no language file
+        TLanguageResult result;
+        const char* language; // CurrentLanguage afterwards
+        const char* saved;    // "Nyelv" in the settings file afterwards
     };
-    const TCase cases[] = {
-        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n", ""},
-        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n", ""},
+    constexpr auto Bad = TLanguageResult::BadLanguageFile;
+    constexpr auto Resolved = TLanguageResult::Resolved;
+    const Case cases[] = {
+        {"list starts with -", "[Languages]\n00000=-\n[English]\n00001=Monday\n", Bad, "-", "<none>"},
+        {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n", Bad, "Klingon", "Klingon"},
         {"empty entry is tried, then the next", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n",
-         "English"},
-        {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", "English"},
+         Resolved, "English", "English"},
+        {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", Resolved,
+         "English", "English"},
         {"gap to the last entry there can be", "[Languages]\n00000=Klingon\n99999=English\n[English]\n1=x\n",
-         "English"},
-        {"unpadded number is no entry", "[Languages]\n00000=Klingon\n1=English\n[English]\n1=x\n", ""},
-        {"gap, then nothing", "[Languages]\n00000=Klingon\n00007=Vulcan\n", ""},
-        {"no list", "[English]\n00001=Monday\n", ""},
-        {"list of itself", "[Languages]\n00000=Languages\n00001=-\n", "Languages"}, // a section that exists
-        {"entry numbers past the bound", "[Languages]\n00000=Klingon\n99999999=English\n[English]\n1=x\n", ""},
+         Resolved, "English", "English"},
+        {"gap, then nothing", "[Languages]\n00000=Klingon\n00007=Vulcan\n", Bad, "Vulcan", "Vulcan"},
+        {"unpadded number is no entry", "[Languages]\n00000=Klingon\n1=English\n[English]\n1=x\n", Bad, "Klingon",
+         "Klingon"},
+        {"entry number past the bound", "[Languages]\n00000=Klingon\n99999999=English\n[English]\n1=x\n", Bad,
+         "Klingon", "Klingon"},
+        {"no list", "[English]\n00001=Monday\n", Bad, "Deutsch", "<none>"},
+        {"list names itself", "[Languages]\n00000=Languages\n00001=-\n", Resolved, "Languages", "Languages"},
+        {"no language file", nullptr, Bad, "Deutsch", "<none>"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        UseLanguageFile(c.File);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SettingsFileName());
+        if (c.file)
+            UseLanguageFile(c.file);
+        else
+            LangFileName = Path("no-such-file.ini").string();
         CurrentLanguage = "Deutsch";
-        const TLanguageResult result = ResolveLanguage();
-        EXPECT_EQ(result == TLanguageResult::Resolved ? CurrentLanguage : std::string(), c.Expected);
+        EXPECT_EQ(ResolveLanguage(), c.result);
+        EXPECT_EQ(CurrentLanguage, c.language);
+        EXPECT_EQ(SavedLanguage(), c.saved);
     }
 }
 
+// An empty entry is saved as it was read, as any other name tried.
 TEST_F(LanguageTest, EmptyEntryIsSavedAsTried) {
     UseLanguageFile("[Languages]\n00000=\n[Deutsch]\n00001=Montag\n");
     WriteBytes(SettingsFileName(), "[Default]\r\nNyelv=Klingon\r\n");
@@ -145,26 +163,19 @@ TEST_F(LanguageTest, EmptyEntryIsSavedAsTried) {
     EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=\r\n");
 }
 
-TEST_F(LanguageTest, MissingLanguageFileIsABadOne) {
-    LangFileName = Path("no-such-file.ini").string();
-    CurrentLanguage = "Magyar";
-    EXPECT_EQ(ResolveLanguage(), TLanguageResult::BadLanguageFile);
-    EXPECT_FALSE(std::filesystem::exists(SettingsFileName()));
-}
-
 // The language file we ship: both languages complete, Windows-1250 with CRLF line ends.
 TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
-    const std::string bytes = ReadBytes(PELVANTO_LANG_FILE);
+    const std::string bytes = ReadBytes(ShippedLanguageFile);
     ASSERT_FALSE(bytes.empty());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') {
-            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "at " << i;
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a line feed without a carriage return at " << i;
         } else if (bytes[i] == '\r') {
-            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "at " << i;
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a lone carriage return at " << i;
         }
     }
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "looks like UTF-8";
-    LangFileName = PELVANTO_LANG_FILE;
+    LangFileName = ShippedLanguageFile;
     CurrentLanguage = "Languages";
     EXPECT_EQ(LangText(0), "Magyar");
     EXPECT_EQ(LangText(1), "English");

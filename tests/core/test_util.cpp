@@ -1,9 +1,5 @@
 #include "test_util.hpp"
 
-#include "calendar_lang.hpp"
-#include "settings.hpp"
-#include "timetable.hpp"
-
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -25,12 +21,7 @@ void ProgramDirTest::SetUp() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pelvanto-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     Dir = tmpl;
-    SetProgramPaths(PathsBeside(Dir.string()));
-    LangFileName.clear();
-    CurrentLanguage = "Default";
-    StoredTable = {};
-    WorkTable = {};
-    SetClock({});
+    ResetProgramState(Dir.string());
 }
 
 void ProgramDirTest::TearDown() { std::filesystem::remove_all(Dir); }

@@ -1,6 +1,8 @@
 // Scratch directories and whole-file helpers for the core tests.
 #pragma once
 
+#include "test_common.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

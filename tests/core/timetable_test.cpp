@@ -20,7 +20,7 @@ TEST_F(TimetableTest, LessonSitsAtItsOffset) {
     TTimetable t{};
     SetLesson(t, 'B', 2, 3, "Matek");
     const auto* raw = reinterpret_cast<const unsigned char*>(&t);
-    const std::size_t at = 840 + 2 * 168 + 3 * 21;
+    const auto at = static_cast<std::size_t>(SlotOffset('B', 2, 3));
     EXPECT_EQ(raw[at], 5);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw) + at + 1, 5), "Matek");
     EXPECT_EQ(GetLesson(t, 'B', 2, 3), "Matek");
@@ -62,10 +62,11 @@ TEST_F(TimetableTest, OpenFailuresAreReportedAndKeepStoredTable) {
 TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
     SetLesson(StoredTable, 'A', 0, 0, "kept");
     for (std::size_t size : {0, 1, 1679}) {
+        SCOPED_TRACE(size);
         WriteBytes(Path("t.dat"), std::string(size, '\x05'));
         try {
             ReadTimetable(Path("t.dat").string());
-            ADD_FAILURE() << "no exception for " << size << " bytes";
+            ADD_FAILURE() << "no exception";
         } catch (const EInOutError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file");
         }
@@ -91,7 +92,7 @@ TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
     CopyWeek('A', 'A');
     WriteTimetable(Path("t.dat").string(), WorkTable);
 
-    const std::size_t at = 840 + 168 + 2 * 21;
+    const auto at = static_cast<std::size_t>(SlotOffset('B', 1, 2));
     record[at] = 6;
     record.replace(at + 1, 6, "Fizika");
     EXPECT_EQ(ReadBytes(Path("t.dat")), record);

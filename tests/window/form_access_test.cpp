@@ -9,10 +9,8 @@
 
 namespace {
 
-const QString DataFile = QStringLiteral("timetable.dat");
-
 QString CellName(const TForm1& form, int column, int row) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.dsiplord);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
     QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
 }
@@ -43,18 +41,19 @@ private slots:
         Dir->Set(KeyLanguage, language.toStdString());
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
-        if (editing) form->szerkesztes->click();
+        if (editing) Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QString::fromLatin1(editing ? "editing" : "viewing"));
-        QCOMPARE(form->l1->text(), Lang(qPrintable(language), 1));
+        QCOMPARE(Label(*form, "l1")->text(), Lang(qPrintable(language), 1));
 
         QStringList seen;
+        QGroupBox* parityBox = Find<QGroupBox>(*form, "ParosParatlan");
         for (QWidget* control : form->findChildren<QWidget*>()) {
-            if (control->isWindow() || (control->parentWidget() != form.get() && control->parentWidget() != form->ParosParatlan))
+            if (control->isWindow() || (control->parentWidget() != form.get() && control->parentWidget() != parityBox))
                 continue; // the menu, and the grid's own parts
             QString expected;
-            if (control == form->nyil)
+            if (control == Label(*form, "nyil"))
                 expected = Lang(qPrintable(language), 3);
-            else if (control == form->dsiplord)
+            else if (control == Grid(*form))
                 expected = GridName(language, 'A');
             else if (auto* label = qobject_cast<QLabel*>(control))
                 expected = label->text();
@@ -66,14 +65,10 @@ private slots:
             QCOMPARE(AccessibleName(control) + " <- " + control->objectName(), expected + " <- " + control->objectName());
             seen << control->objectName();
         }
-        QStringList controls; // every one was looked at
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 form->hetselect, form->szerkesztes, form->exitbutton, form->BitBtn1, form->BitBtn2, form->dsiplord,
-                 form->hetl, form->Label9, form->nyil, form->l1, form->l2, form->l3, form->l4, form->l5, form->Label2,
-                 form->Label3, form->Label4, form->Label5, form->Label6, form->Label7, form->Label8,
-                 form->ParosParatlan, form->AParos, form->AParatlan})
-            controls << control->objectName();
-        seen.sort();
+        QStringList controls{"hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2", "dsiplord", "hetl",
+                             "Label9", "nyil", "l1", "l2", "l3", "l4", "l5", "Label2", "Label3", "Label4",
+                             "Label5", "Label6", "Label7", "Label8", "ParosParatlan", "AParos", "AParatlan"};
+        seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);
     }
@@ -113,29 +108,29 @@ private slots:
 
         for (const QString& step : steps) {
             if (step == "week") {
-                form->hetselect->click();
+                Button(*form, "hetselect")->click();
             } else if (step == "edit") {
-                form->szerkesztes->click();
+                Button(*form, "szerkesztes")->click();
             } else if (step == "type") {
                 QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("Matematika"), false));
-                QWidget* editor = form->dsiplord->indexWidget(form->dsiplord->model()->index(2, 1));
+                QWidget* editor = Grid(*form)->indexWidget(Grid(*form)->model()->index(2, 1));
                 QVERIFY(editor);
-                QCOMPARE(AccessibleName(editor), form->l2->text() + " 3"); // the text is the editor's value
+                QCOMPARE(AccessibleName(editor), Label(*form, "l2")->text() + " 3"); // the text is the editor's value
                 QTest::keyClick(editor, Qt::Key_Return);
                 QCoreApplication::processEvents();
             } else if (step == "save") {
                 Boxes.Answers = {true};
-                form->szerkesztes->click();
+                Button(*form, "szerkesztes")->click();
                 QCOMPARE(Boxes.Asked.size(), 1); // the save question
                 QCOMPARE(Mode(*form), QStringLiteral("viewing"));
             } else {
                 QVERIFY(step == "English" || step == "Magyar");
-                (step == "English" ? form->Angol1 : form->Magyar1)->trigger();
+                Find<QAction>(*form, step == "English" ? "Angol1" : "Magyar1")->trigger();
             }
         }
 
-        QCOMPARE(form->hetl->text(), QString(QLatin1Char(week)));
-        QCOMPARE(form->l2->text(), Lang(qPrintable(language), 2));
+        QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(week)));
+        QCOMPARE(Label(*form, "l2")->text(), Lang(qPrintable(language), 2));
         QStringList texts = WeekTexts(week);
         if (!typedCellName.isEmpty()) texts[1 * 7 + 2] = QStringLiteral("Matematika");
         QCOMPARE(GridTexts(*form), texts);
@@ -147,9 +142,9 @@ private slots:
             }
         QCOMPARE(names, expected);
         if (!typedCellName.isEmpty()) QCOMPARE(CellName(*form, 1, 2), typedCellName);
-        QCOMPARE(AccessibleName(form->dsiplord), GridName(language, week));
+        QCOMPARE(AccessibleName(Grid(*form)), GridName(language, week));
         // Only the typing counts as a change, and only until it is saved.
-        QCOMPARE(form->Modified, steps.contains("type") && !steps.contains("save"));
+        QCOMPARE(form->IsModified(), steps.contains("type") && !steps.contains("save"));
     }
 };
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString DataFile = QStringLiteral("timetable.dat");
 
 QByteArray Week(const QByteArray& file, char week) { return file.mid(week == 'A' ? 0 : 840, 840); }
 
@@ -47,7 +46,7 @@ class FormEditTest : public TFormTest {
     std::unique_ptr<TForm1> StartEditing(const QByteArray& file) {
         Dir->Write(DataFile, file);
         auto form = StartForm(Boxes);
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         return form;
     }
 
@@ -58,24 +57,24 @@ private slots:
         const QByteArray original = FilledDataFile();
         auto form = StartEditing(original);
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("A"));
 
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
         QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Őrült űr ŐŰ")));
         QVERIFY(TypeInCell(*form, 2, 3, QStringLiteral("Osztályfőnöki óra 1234567"))); // 25 characters
-        form->hetselect->click();
-        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        Button(*form, "hetselect")->click();
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B"));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
         QVERIFY(TypeInCell(*form, 1, 1, QStringLiteral("Kémia")));
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("日本 ñ 😀")));
-        form->hetselect->click();
+        Button(*form, "hetselect")->click();
         QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
         QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12")); // 20 characters kept
         QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("Rajz")));
         QVERIFY(TypeInCell(*form, 0, 0, QString())); // "Matek" erased again
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         QByteArray expected = original;
         PutLesson(expected, 'A', 0, 0, "Matek");
@@ -90,7 +89,7 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
         QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12"));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->IsModified());
     }
 
     // Only the user's typing counts as a change: filling the grid, switching weeks
@@ -112,10 +111,10 @@ private slots:
             if (name == "editor")
                 QVERIFY(OpenEditor(*form, 2, 2));
             else
-                form->findChild<TFancyButton*>(name)->click();
+                Button(*form, qPrintable(name))->click();
         }
-        QVERIFY(!form->Modified);
-        form->szerkesztes->click();
+        QVERIFY(!form->IsModified());
+        Button(*form, "szerkesztes")->click();
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
@@ -134,12 +133,12 @@ private slots:
         QFETCH(char, typedWeek);
         auto form = StartForm(Boxes); // no data file: straight into edit mode
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        if (typedWeek == 'B') form->hetselect->click();
-        QCOMPARE(form->hetl->text(), QString(QLatin1Char(typedWeek)));
+        if (typedWeek == 'B') Button(*form, "hetselect")->click();
+        QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(typedWeek)));
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
         QVERIFY(TypeInCell(*form, 2, 5, QStringLiteral("Fizika")));
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         const QByteArray saved = Dir->Read(DataFile);
         QCOMPARE(saved.size(), DataFileSize);
@@ -172,13 +171,13 @@ private slots:
         QFETCH(QString, savedB);
         const QByteArray file = TwoWeekDataFile();
         auto form = StartEditing(file);
-        if (shown == 'B') form->hetselect->click();
+        if (shown == 'B') Button(*form, "hetselect")->click();
         QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("friss"), false));
 
-        form->findChild<TFancyButton*>(button)->click();
+        Button(*form, qPrintable(button))->click();
         QCOMPARE(CellText(*form, 1, 2), typingKept ? QStringLiteral("friss") : WeekTexts(shown == 'A' ? 'B' : 'A')[1 * 7 + 2]);
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         auto expectedWeek = [&](const QString& source) {
             QByteArray week = WithWeek(file, 'A', Week(file, source[0].toLatin1()));
@@ -206,11 +205,11 @@ private slots:
         }
         const QString title = form->windowTitle();
 
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         QCOMPARE(Boxes.Asked, QStringList{"plain: " + Lang(12)});
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(form->windowTitle(), title);
-        QCOMPARE(form->Modified, typedAndErased);
+        QCOMPARE(form->IsModified(), typedAndErased);
         QVERIFY(!Dir->Exists(DataFile));
     }
 
@@ -231,14 +230,14 @@ private slots:
         Dir->Write(DataFile, file);
         auto form = StartForm(Boxes);
         if (editing) {
-            form->szerkesztes->click();
+            Button(*form, "szerkesztes")->click();
             QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
             QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Kémia"), false));
             Boxes.Answers = {answer};
         }
 
         if (byExitButton)
-            form->exitbutton->click();
+            Button(*form, "exitbutton")->click();
         else
             form->close();
         QCOMPARE(Boxes.Asked, editing ? QStringList{"confirm: " + Lang(10)} : QStringList());
@@ -255,19 +254,19 @@ private slots:
         const QByteArray file = TwoWeekDataFile();
         auto form = StartEditing(file);
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Új")));
-        form->hetselect->click();
+        Button(*form, "hetselect")->click();
         QVERIFY(TypeInCell(*form, 4, 4, QStringLiteral("Másik")));
         Boxes.Answers = {false};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
         QCOMPARE(Dir->Read(DataFile), file);
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
-        QVERIFY(!form->Modified);
-        form->szerkesztes->click();
+        QVERIFY(!form->IsModified());
+        Button(*form, "szerkesztes")->click();
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
-        form->hetselect->click();
+        Button(*form, "hetselect")->click();
         QCOMPARE(GridTexts(*form), WeekTexts('B'));
     }
 
@@ -276,10 +275,10 @@ private slots:
         const QByteArray file = TwoWeekDataFile();
         auto form = StartEditing(file);
         QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Kémia"), false));
-        form->hetselect->click();
+        Button(*form, "hetselect")->click();
         QVERIFY(TypeInCell(*form, 3, 1, QStringLiteral("Rajz"), false));
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
         QByteArray expected = file;
@@ -295,10 +294,10 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
         QCOMPARE(CellText(*form, 3, 4), QStringLiteral("Rajz"));
-        QCOMPARE(form->dsiplord->currentIndex(), form->dsiplord->model()->index(4, 4));
+        QCOMPARE(Grid(*form)->currentIndex(), Grid(*form)->model()->index(4, 4));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zene"));
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         QCOMPARE(CellText(*form, 4, 4), QStringLiteral("Zene"));
         QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 4, 4), QByteArray("Zene"));
     }
@@ -313,25 +312,25 @@ private slots:
         PutLesson(file, 'A', 0, 0, "Matek");
         Dir->Write(dataPath, file);
         auto form = StartForm(Boxes);
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Új óra")));
-        form->hetselect->click(); // week B stays empty: leaving would fill it from A
+        Button(*form, "hetselect")->click(); // week B stays empty: leaving would fill it from A
         const QString title = form->windowTitle();
 
         // The data file's folder is replaced by a plain file, so nothing can be written there.
         QVERIFY(QDir(Dir->Path(".")).rename("data", "data-away"));
         Dir->Write("data", "not a folder");
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
 
         QCOMPARE(Boxes.Asked.size(), 2);
         QCOMPARE(Boxes.Asked[0], "confirm: " + Lang(19));
         QVERIFY2(Boxes.Asked[1].startsWith("error: ") && Boxes.Asked[1].contains("timetable.dat"), qPrintable(Boxes.Asked[1]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(form->windowTitle(), title);
-        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B"));
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
-        QVERIFY(form->Modified);
+        QVERIFY(form->IsModified());
         QCOMPARE(GetLesson(WorkTable, 'A', 1, 0), std::string("\xDAj \xF3ra"));
         QVERIFY(IsWeekEmpty('B'));
         QCOMPARE(Bytes(StoredTable), file);
@@ -345,7 +344,7 @@ private slots:
         QVERIFY(QFile::remove(Dir->Path("data")));
         QVERIFY(QDir(Dir->Path(".")).rename("data-away", "data"));
         Boxes.Answers = {true};
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         QCOMPARE(Boxes.Asked.size(), 4);
         QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(19));
         QByteArray expected = file;
@@ -358,19 +357,19 @@ private slots:
     // A parity button writes the setting at once; the week shown changes when editing ends.
     void parityTakesEffectWhenEditingEnds() {
         auto form = StartEditing(TwoWeekDataFile());
-        QVERIFY(form->AParatlan->isChecked());
+        QVERIFY(Find<QRadioButton>(*form, "AParatlan")->isChecked());
         const QString title = form->windowTitle();
 
-        QTest::mouseClick(form->AParos, Qt::LeftButton);
-        QVERIFY(form->AParos->isChecked());
+        QTest::mouseClick(Find<QRadioButton>(*form, "AParos"), Qt::LeftButton);
+        QVERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
         QCOMPARE(form->windowTitle(), title);
-        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
-        QVERIFY(!form->Modified);
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("A"));
+        QVERIFY(!form->IsModified());
 
-        form->szerkesztes->click();
+        Button(*form, "szerkesztes")->click();
         QCOMPARE(Boxes.Asked, QStringList());
-        QCOMPARE(form->hetl->text(), QStringLiteral("B"));
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B"));
         QCOMPARE(GridTexts(*form), WeekTexts('B'));
         QVERIFY(form->windowTitle().contains("/B "));
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));

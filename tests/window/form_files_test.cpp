@@ -24,14 +24,9 @@ private slots:
         QVERIFY(QDir().mkdir(Dir->Path(unreadable))); // reads fail with EISDIR, even for root
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
 
-        int status = 0;
-        try {
-            TForm1 form(Boxes, [](int exitStatus) { throw TProgramEnded{exitStatus}; });
-            QFAIL("the program went on");
-        } catch (const TProgramEnded& ended) {
-            status = ended.ExitStatus;
-        }
-        QCOMPARE(status, 1);
+        QList<int> ended;
+        TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; });
+        QCOMPARE(ended, QList<int>{1});
         QCOMPARE(Boxes.Asked,
                  QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
@@ -47,8 +42,8 @@ private slots:
         auto form = StartForm(Boxes);
 
         QCOMPARE(Boxes.Asked, QStringList());
-        QCOMPARE(form->hetl->text(), QStringLiteral("A"));
-        QCOMPARE(form->nyil->x(), 80);
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("A"));
+        QCOMPARE(Label(*form, "nyil")->x(), 80);
         QVERIFY2(form->windowTitle().startsWith(Lang(13) + " - " + Lang(1) + " - " + Lang(22) + "/A " + Lang(23)),
                  qPrintable(form->windowTitle()));
         SetClock({});
@@ -67,10 +62,10 @@ private slots:
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
-        QTest::mouseClick(form->szerkesztes, Qt::LeftButton);
+        QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
         Boxes.Answers = {true};
-        QTest::mouseClick(form->szerkesztes, Qt::LeftButton);
+        QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
         QDir::setCurrent(oldCwd);
 
         QCOMPARE(LessonIn(Dir->Read("timetable.dat"), 'A', 0, 0), QByteArray("Fizika"));

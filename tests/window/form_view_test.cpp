@@ -6,9 +6,9 @@
 
 #include <QContextMenuEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace {
-const QString DataFile = QStringLiteral("timetable.dat");
 QString TitleStart(const QString& day, const QString& parity, char letter) {
     return Lang(13) + " - " + day + " - " + parity + "/" + QLatin1Char(letter) + " " + Lang(23);
 }
@@ -26,10 +26,10 @@ private slots:
         QCOMPARE(Boxes.AskedWhileWindowShown, 0);
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
-        QVERIFY(!form->nyil->isHidden());
-        QCOMPARE(form->nyil->x(), 340);
+        QVERIFY(!Label(*form, "nyil")->isHidden());
+        QCOMPARE(Label(*form, "nyil")->x(), 340);
         QVERIFY(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), 'A')));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->IsModified());
         QCOMPARE(Dir->Setting(KeyDataFile), Dir->AnsiPath(DataFile));
         QVERIFY(!Dir->Exists(DataFile));
     }
@@ -56,15 +56,15 @@ private slots:
         auto form = StartForm(Boxes);
 
         QCOMPARE(Boxes.Asked, QStringList());
-        QCOMPARE(form->nyil->isHidden(), left < 0);
+        QCOMPARE(Label(*form, "nyil")->isHidden(), left < 0);
         QVERIFY(form->windowTitle().startsWith(Lang(13) + " - " + Lang(weekday) + " - "));
-        QCOMPARE(AccessibleName(form->nyil), Lang(weekday)); // not the arrow it shows
+        QCOMPARE(AccessibleName(Label(*form, "nyil")), Lang(weekday)); // not the arrow it shows
         if (left < 0) return;
-        QCOMPARE(form->nyil->x(), left);
-        TStringGrid* grid = form->dsiplord;
+        QCOMPARE(Label(*form, "nyil")->x(), left);
+        TStringGrid* grid = Grid(*form);
         const QRect column = grid->visualRect(grid->model()->index(0, weekday - 1))
                                  .translated(grid->viewport()->mapTo(form.get(), QPoint(0, 0)));
-        const int middle = form->nyil->geometry().center().x();
+        const int middle = Label(*form, "nyil")->geometry().center().x();
         QVERIFY2(column.left() < middle && middle < column.right(),
                  qPrintable(QStringLiteral("marker middle %1, column %2..%3").arg(middle).arg(column.left()).arg(column.right())));
     }
@@ -89,12 +89,12 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), WeekTexts(letter));
-        QCOMPARE(form->hetl->text(), QString(QLatin1Char(letter)));
-        QCOMPARE(form->Label9->text(), QString(QLatin1Char(letter)));
-        QCOMPARE(form->hetselect->text(), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
+        QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
+        QCOMPARE(Label(*form, "Label9")->text(), QString(QLatin1Char(letter)));
+        QCOMPARE(Button(*form, "hetselect")->text(), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
         QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), letter)), qPrintable(form->windowTitle()));
-        QCOMPARE(form->AParatlan->isChecked(), letter == 'A');
-        QCOMPARE(form->AParos->isChecked(), letter == 'B');
+        QCOMPARE(Find<QRadioButton>(*form, "AParatlan")->isChecked(), letter == 'A');
+        QCOMPARE(Find<QRadioButton>(*form, "AParos")->isChecked(), letter == 'B');
         QCOMPARE(QByteArray::fromStdString(Dir->Setting(KeyEvenWeekIsB)), writtenBack);
     }
 
@@ -104,17 +104,17 @@ private slots:
         auto form = StartForm(Boxes);
 
         for (char letter : {'B', 'A', 'B'}) {
-            form->hetselect->click();
+            Button(*form, "hetselect")->click();
             QCOMPARE(GridTexts(*form), WeekTexts(letter));
-            QCOMPARE(form->hetl->text(), QString(QLatin1Char(letter)));
-            QCOMPARE(form->Label9->text(), QString(QLatin1Char(letter)));
-            QCOMPARE(form->hetselect->text().left(4), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
+            QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
+            QCOMPARE(Label(*form, "Label9")->text(), QString(QLatin1Char(letter)));
+            QCOMPARE(Button(*form, "hetselect")->text().left(4), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
             QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         }
         QVERIFY(!OpenEditor(*form, 1, 1));
-        QTest::keyClicks(form->dsiplord, QStringLiteral("xy"));
+        QTest::keyClicks(Grid(*form), QStringLiteral("xy"));
         QCOMPARE(GridTexts(*form), WeekTexts('B'));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->IsModified());
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Dir->Read(DataFile), file);
     }
@@ -130,31 +130,31 @@ private slots:
         QFETCH(bool, editing);
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
-        QCOMPARE(form->szerkesztes->text(), Lang("Magyar", 11));
-        if (editing) form->szerkesztes->click();
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", 11));
+        if (editing) Button(*form, "szerkesztes")->click();
 
-        form->Angol1->trigger();
+        Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Dir->Setting(KeyLanguage), std::string("English"));
         const char* shown = editing ? "Magyar" : "English";
-        QCOMPARE(form->szerkesztes->text(), Lang(shown, editing ? 9 : 11));
-        QCOMPARE(form->l3->text(), Lang(shown, 3));
-        QCOMPARE(form->exitbutton->text(), Lang(shown, 8));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang(shown, editing ? 9 : 11));
+        QCOMPARE(Label(*form, "l3")->text(), Lang(shown, 3));
+        QCOMPARE(Button(*form, "exitbutton")->text(), Lang(shown, 8));
         QVERIFY(form->windowTitle().startsWith(Lang(shown, 13) + " - " + Lang(shown, 3)));
         if (editing) {
             QCOMPARE(Mode(*form), QStringLiteral("editing"));
-            form->szerkesztes->click();
+            Button(*form, "szerkesztes")->click();
         }
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
-        QCOMPARE(form->szerkesztes->text(), Lang("English", 11));
-        QCOMPARE(form->hetselect->text(), "\"B\" " + Lang("English", 18));
-        QCOMPARE(form->ParosParatlan->title(), Lang("English", 20));
-        QCOMPARE(form->AParos->text(), Lang("English", 21));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", 11));
+        QCOMPARE(Button(*form, "hetselect")->text(), "\"B\" " + Lang("English", 18));
+        QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang("English", 20));
+        QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang("English", 21));
         QVERIFY(form->windowTitle().startsWith(Lang("English", 13) + " - " + Lang("English", 3) + " - " + Lang("English", 22)));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
 
-        form->Magyar1->trigger();
+        Find<QAction>(*form, "Magyar1")->trigger();
         QCOMPARE(Dir->Setting(KeyLanguage), std::string("Magyar"));
-        QCOMPARE(form->l5->text(), Lang("Magyar", 5));
+        QCOMPARE(Label(*form, "l5")->text(), Lang("Magyar", 5));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
@@ -172,11 +172,11 @@ private slots:
 
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), widget->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(widget, &event);
-        QVERIFY(form->PopupMenu1->isVisible());
+        QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());
         QStringList items;
-        for (QAction* action : form->PopupMenu1->actions()) items << action->text();
+        for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Magyar", "English", QString(), Lang(24), Lang(25)}));
-        form->PopupMenu1->hide();
+        Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 
     // The error box, then the end of the program; the refresh goes no further.
@@ -192,21 +192,18 @@ private slots:
     void badLanguageFile() {
         QFETCH(QByteArray, languageFile);
         QFETCH(std::string, savedLanguage);
-        QFile::remove(Dir->Path("nyelv.ini"));
-        if (!languageFile.isEmpty()) Dir->Write("nyelv.ini", languageFile);
+        QFile::remove(Dir->Path(LanguageFile));
+        if (!languageFile.isEmpty()) Dir->Write(LanguageFile, languageFile);
         Dir->Write(DataFile, TwoWeekDataFile());
 
-        int status = 0;
-        try {
-            TForm1 form(Boxes, [&](int exitStatus) {
-                QCOMPARE(Boxes.Asked.size(), 1); // ends right after the box
-                throw TProgramEnded{exitStatus};
-            });
-            QFAIL("the program went on");
-        } catch (const TProgramEnded& ended) {
-            status = ended.ExitStatus;
-        }
-        QCOMPARE(status, 1);
+        QList<int> ended; // the exit statuses, and how many boxes had come up by then
+        QList<qsizetype> boxesBeforeEnd;
+        TForm1 form(Boxes, [&](int exitStatus) {
+            ended << exitStatus;
+            boxesBeforeEnd << Boxes.Asked.size();
+        });
+        QCOMPARE(ended, QList<int>{1});
+        QCOMPARE(boxesBeforeEnd, QList<qsizetype>{1}); // right after the error box
         QCOMPARE(Boxes.Asked, QStringList{"error: " + FromAnsi(BadLanguageFileText)});
         QCOMPARE(Dir->Setting(KeyLanguage), savedLanguage);
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
@@ -220,33 +217,53 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList{"error: Read beyond end of file"});
         QCOMPARE(form->windowTitle(), QStringLiteral("Pelvanto")); // the refresh stopped
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
-        form->Angol1->trigger();
+        Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Boxes.Asked.size(), 2);
         QCOMPARE(Boxes.Asked.last(), QStringLiteral("error: Read beyond end of file"));
-        QCOMPARE(form->szerkesztes->text(), Lang("English", 11));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", 11));
         QVERIFY(form->isVisible());
     }
 
-    void windowKeepsItsSizeAndCaptionsFit_data() {
+    // Where no window manager keeps to the size hints, a resize reaches the window
+    // itself; it is undone.
+    void windowSizeNeverChanges_data() {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("the widget resized") << "widget";
+        QTest::newRow("the window resized from outside") << "window";
+    }
+    void windowSizeNeverChanges() {
+        QFETCH(QString, request);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        const QSize size(681, 321);
+        QCOMPARE(form->size(), size);
+        if (request == "widget")
+            form->resize(size + QSize(120, 80));
+        else
+            form->windowHandle()->resize(size + QSize(120, 80));
+        QCoreApplication::processEvents();
+        QCOMPARE(form->size(), size);
+        QCOMPARE(form->windowHandle()->size(), size);
+        QCOMPARE(Grid(*form)->geometry(), QRect(24, 40, 649, 177));
+    }
+
+    void captionsFit_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("Magyar") << "Magyar";
         QTest::newRow("English") << "English";
     }
-    void windowKeepsItsSizeAndCaptionsFit() {
+    void captionsFit() {
         QFETCH(QString, language);
         Dir->Set(KeyLanguage, language.toStdString());
         auto form = StartForm(Boxes); // no data file: edit mode, every control shown
-        const QSize size = form->size();
-        form->resize(size + QSize(120, 80));
-        QCOMPARE(form->size(), size);
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-        QList<QWidget*> controls{form->dsiplord, form->ParosParatlan};
+        QList<QWidget*> controls{Grid(*form), Find<QGroupBox>(*form, "ParosParatlan")};
         for (auto* button : form->findChildren<TFancyButton*>()) controls << button;
         for (QWidget* control : controls)
             QVERIFY2(form->rect().contains(control->geometry()), qPrintable(control->objectName()));
-        for (TFancyButton* button : {form->hetselect, form->szerkesztes, form->exitbutton}) {
+        for (TFancyButton* button : {Button(*form, "hetselect"), Button(*form, "szerkesztes"), Button(*form, "exitbutton")}) {
             for (const QString& caption : {button->text(), "\"A\" " + Lang(14), "\"A\" " + Lang(18)})
                 QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= button->width() - 8, qPrintable(caption));
         }

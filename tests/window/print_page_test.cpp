@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString DataFile = QStringLiteral("timetable.dat");
 
 // 20 characters each, the most a lesson holds: accented, and the widest capitals.
 const QStringList LongLessons{"Szőnyegszövő műhelye", "WWWWWWWWWWWWWWWWWWWW", "ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ",
@@ -304,7 +303,7 @@ private slots:
         }
         const TTimetable stored = StoredTable, work = WorkTable;
         const QString mode = Mode(*form);
-        const bool modified = form->Modified;
+        const bool modified = form->IsModified();
         QCOMPARE(modified, editing);
 
         QString offered;
@@ -322,7 +321,7 @@ private slots:
         expected.Lessons[1] = weeks[1];
         CheckPage(lines, expected);
         QCOMPARE(Mode(*form), mode);
-        QCOMPARE(form->Modified, modified);
+        QCOMPARE(form->IsModified(), modified);
         QVERIFY(memcmp(&StoredTable, &stored, sizeof stored) == 0);
         QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);
@@ -347,7 +346,7 @@ private slots:
         QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + QDir::toNativeSeparators(pdf) + ": "),
                  qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        QVERIFY(form->Modified);
+        QVERIFY(form->IsModified());
         QCOMPARE(GridTexts(*form), grid);
         QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);
@@ -420,7 +419,7 @@ private slots:
         QCOMPARE(Boxes.Asked.size(), 1);
         QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        QVERIFY(form->Modified);
+        QVERIFY(form->IsModified());
         QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
         QCOMPARE(Dir->Read(DataFile), file);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
@@ -438,7 +437,7 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList{"error: No printer is set up. Use \"" + Lang(25) + "\" instead."});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->IsModified());
     }
 };
 

@@ -30,15 +30,8 @@ void TScriptedBoxes::Record(const char* kind, const QString& text) {
 }
 
 TProgramDir::TProgramDir(TDate today) {
-    StoredTable = {};
-    WorkTable = {};
-    DataFileName.clear();
-    EvenWeekIsB = true;
-    LangFileName.clear();
-    CurrentLanguage = "Default";
-    SetClock([today] { return today; });
-    SetProgramPaths(PathsBeside(QFile::encodeName(Dir.path()).toStdString()));
-    QFile::copy(QStringLiteral(PELVANTO_LANG_FILE), Path(QStringLiteral("nyelv.ini")));
+    ResetProgramState(QFile::encodeName(Dir.path()).toStdString(), [today] { return today; });
+    if (!QFile::copy(QFile::decodeName(ShippedLanguageFile), Path(LanguageFile))) qFatal("cannot copy the language file");
 }
 
 std::string TProgramDir::AnsiPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
@@ -64,7 +57,9 @@ std::string TProgramDir::Setting(const std::string& key) const {
 }
 
 std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes) {
-    auto form = std::make_unique<TForm1>(boxes, [](int status) { throw TProgramEnded{status}; });
+    auto form = std::make_unique<TForm1>(boxes, [](int status) {
+        QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__, __LINE__);
+    });
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
@@ -72,12 +67,10 @@ std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes) {
 }
 
 QString Lang(const char* language, TextId id) {
-    return FromAnsi(TIniFile(PELVANTO_LANG_FILE).ReadString(language, LangKey(id), ""));
+    return FromAnsi(TIniFile(ShippedLanguageFile).ReadString(language, LangKey(id), ""));
 }
 
 QString Lang(TextId id) { return FromAnsi(LangText(id)); }
-
-int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) + day * 168 + lesson * 21; }
 
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi) {
     const int offset = SlotOffset(week, day, lesson);
@@ -125,7 +118,7 @@ QStringList GridTexts(const TForm1& form) {
 }
 
 QWidget* OpenEditor(TForm1& form, int column, int row) {
-    TStringGrid* grid = form.dsiplord;
+    TStringGrid* grid = Grid(form);
     const QModelIndex index = grid->model()->index(row, column);
     grid->setCurrentIndex(index);
     QTest::keyClick(grid, Qt::Key_F2);
@@ -155,7 +148,7 @@ bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool com
     return true;
 }
 
-QString CellText(const TForm1& form, int column, int row) { return form.dsiplord->Cell(column, row); }
+QString CellText(const TForm1& form, int column, int row) { return Grid(form)->Cell(column, row); }
 
 QString AccessibleName(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
@@ -163,14 +156,14 @@ QString AccessibleName(QObject* object) {
 }
 
 QString Mode(const TForm1& form) {
-    const bool shown[] = {!form.ParosParatlan->isHidden(), !form.BitBtn1->isHidden(), !form.BitBtn2->isHidden(),
-                          form.dsiplord->Editing()};
-    const QString edit = form.szerkesztes->text(), week = form.hetselect->text().mid(4);
+    const bool shown[] = {!Find<QGroupBox>(form, "ParosParatlan")->isHidden(), !Button(form, "BitBtn1")->isHidden(),
+                          !Button(form, "BitBtn2")->isHidden(), Grid(form)->Editing()};
+    const QString edit = Button(form, "szerkesztes")->text(), week = Button(form, "hetselect")->text().mid(4);
     if (edit == Lang(9) && week == Lang(14) && std::all_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("editing");
     if (edit == Lang(11) && week == Lang(18) && std::none_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("viewing");
     return QStringLiteral("mixed: edit button '%1', week button '%2', box/copy/copy/editing %3%4%5%6")
-        .arg(edit, form.hetselect->text())
+        .arg(edit, Button(form, "hetselect")->text())
         .arg(shown[0]).arg(shown[1]).arg(shown[2]).arg(shown[3]);
 }

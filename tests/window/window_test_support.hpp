@@ -1,5 +1,6 @@
 // What the window tests share: scripted message boxes, a fresh program directory
-// with the shipped language file and a set date, and typing through the grid's editor.
+// with the shipped language file and a set date, the window's controls by name, and
+// typing through the grid's editor.
 #pragma once
 
 #include "calendar_lang.hpp"
@@ -7,6 +8,7 @@
 #include "main_form.hpp"
 #include "message_boxes.hpp"
 #include "string_grid.hpp"
+#include "test_common.hpp"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -37,7 +39,7 @@ private:
 // A program directory of its own for one test, with the core's state as at start.
 class TProgramDir {
 public:
-    explicit TProgramDir(TDate today = {2025, 1, 15}); // a Wednesday in week 3
+    explicit TProgramDir(TDate today = TestToday);
     QString Path(const QString& name) const { return Dir.filePath(name); }
     std::string AnsiPath(const QString& name) const;
     void Write(const QString& name, const QByteArray& bytes) const;
@@ -66,17 +68,25 @@ private slots:
     void cleanup() { Dir.reset(); }
 };
 
-// Starts the real window; ending the program throws TProgramEnded instead.
+// Starts the real window and waits until it is active; ending the program fails the test.
 std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes);
+
+// A control of the window by the name the form gives it ("hetselect", "dsiplord").
+template <class T = QWidget> T* Find(const TForm1& form, const char* name) {
+    T* control = form.findChild<T*>(QLatin1String(name));
+    if (!control) qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+}
+inline TFancyButton* Button(const TForm1& form, const char* name) { return Find<TFancyButton>(form, name); }
+inline QLabel* Label(const TForm1& form, const char* name) { return Find<QLabel>(form, name); }
+inline TStringGrid* Grid(const TForm1& form) { return Find<TStringGrid>(form, "dsiplord"); }
 
 // A text of the shipped language file, in the given language.
 QString Lang(const char* language, TextId id);
 // In the language in use now.
 QString Lang(TextId id);
 
-// The data file, byte for byte: 21-byte lesson slots, 168-byte days, 840-byte weeks.
-constexpr int DataFileSize = 1680;
-int SlotOffset(char week, int day, int lesson);
+// The data file, byte for byte.
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi);
 QByteArray LessonIn(const QByteArray& file, char week, int day, int lesson);
 // Every slot empty but full of filler that a save must leave alone, and slot 8 of

@@ -1,0 +1,261 @@
+// The window without a mouse: Tab through the controls, Space and Enter on the
+// buttons, the language menu from the keyboard, and Alt keys where a text has an '&'.
+#include "window_test_support.hpp"
+
+#include "settings.hpp"
+
+#include <QTest>
+
+namespace {
+
+QString FocusName() {
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QStringLiteral("<nothing>");
+}
+
+// The names of the controls that Tab (or Shift+Tab) reaches, one after another,
+// until the focus is back where it started.
+QStringList TabRound(bool forward) {
+    QStringList names;
+    const QString start = FocusName();
+    for (int step = 0; step < 20; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        names << FocusName();
+        if (names.last() == start) break;
+    }
+    return names;
+}
+
+} // namespace
+
+class FormKeyboardTest : public TFormTest {
+    Q_OBJECT
+
+private slots:
+    // Tab moves from cell to cell; past the last cell it goes on through the buttons in
+    // reading order, and back to the grid. Shift+Tab goes the other way round.
+    void tabReachesEachButtonInOrder_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("viewing") << false << QStringList{"hetselect", "szerkesztes", "exitbutton", "dsiplord"};
+        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "BitBtn1",
+                                                        "BitBtn2",   "AParatlan",   "dsiplord"};
+    }
+    void tabReachesEachButtonInOrder() {
+        QFETCH(bool, editing);
+        QFETCH(QStringList, order);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) Button(*form, "szerkesztes")->click();
+        TStringGrid* grid = Grid(*form);
+        QCOMPARE(FocusName(), QStringLiteral("dsiplord")); // the first control has the focus at start
+
+        grid->setCurrentCell(6, 3);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("dsiplord"));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(6, 4)); // Friday's lesson 7: the last cell
+        QCOMPARE(TabRound(true), order);
+
+        grid->setCurrentCell(0, 0);
+        QStringList backwards = order;
+        std::reverse(backwards.begin(), backwards.end() - 1);
+        QCOMPARE(TabRound(false), backwards);
+
+        // Ctrl+Tab leaves the grid from any cell.
+        grid->setCurrentCell(3, 2);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(FocusName(), QStringLiteral("hetselect"));
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // Tab reaches the checked parity button; the arrows move to the other and check
+    // it, which writes the setting, and from then on Tab reaches that one.
+    void arrowsChooseTheParity() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("AParatlan"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(FocusName(), QStringLiteral("AParos"));
+        QVERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
+        QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
+        Grid(*form)->setCurrentCell(6, 4); // the last cell: Tab goes on from there
+        Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(TabRound(true),
+                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2"}));
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // The focused button is pressed by Space and by Enter, as by a click.
+    void spaceAndEnterPressTheButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("editing");   // before the key
+        QTest::addColumn<char>("weekShown"); // before the key
+        QTest::addColumn<QString>("mode");   // after it: "editing", "viewing" or "closed"
+        QTest::addColumn<char>("letter");    // in the top right corner
+        QTest::addColumn<char>("gridWeek");  // whose texts the grid shows
+        const int space = Qt::Key_Space, enter = Qt::Key_Return;
+        QTest::newRow("week button, Space") << "hetselect" << space << false << 'A' << "viewing" << 'B' << 'B';
+        QTest::newRow("week button, Enter") << "hetselect" << enter << false << 'B' << "viewing" << 'A' << 'A';
+        QTest::newRow("week button editing, keypad Enter")
+            << "hetselect" << int(Qt::Key_Enter) << true << 'A' << "editing" << 'B' << 'B';
+        QTest::newRow("edit button, Space") << "szerkesztes" << space << false << 'A' << "editing" << 'A' << 'A';
+        QTest::newRow("edit button, Enter") << "szerkesztes" << enter << true << 'A' << "viewing" << 'A' << 'A';
+        QTest::newRow("exit button, Space") << "exitbutton" << space << false << 'A' << "closed" << 'A' << 'A';
+        QTest::newRow("exit button, Enter") << "exitbutton" << enter << false << 'A' << "closed" << 'A' << 'A';
+        QTest::newRow("A:= B, Space") << "BitBtn1" << space << true << 'A' << "editing" << 'A' << 'B';
+        QTest::newRow("B:= A, Enter") << "BitBtn2" << enter << true << 'B' << "editing" << 'B' << 'A';
+    }
+    void spaceAndEnterPressTheButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, editing);
+        QFETCH(char, weekShown);
+        QFETCH(QString, mode);
+        QFETCH(char, letter);
+        QFETCH(char, gridWeek);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) Button(*form, "szerkesztes")->click();
+        if (weekShown == 'B') Button(*form, "hetselect")->click();
+        QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(weekShown)));
+
+        TFancyButton* pressed = Button(*form, qPrintable(button));
+        pressed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(FocusName(), button);
+        QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(Boxes.Asked, QStringList());
+        if (mode == "closed") {
+            QVERIFY(!form->isVisible());
+            return;
+        }
+        QVERIFY(form->isVisible());
+        QCOMPARE(Mode(*form), mode);
+        QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
+        QCOMPARE(GridTexts(*form), WeekTexts(gridWeek));
+    }
+
+    // The menu key and Shift+F10 open the language menu over the focused control (over
+    // the current cell in the grid); Escape closes it, and the arrows and Enter choose.
+    void menuKeyOpensTheLanguageMenu_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("grid, menu key") << "dsiplord" << false;
+        QTest::newRow("grid, Shift+F10") << "dsiplord" << true;
+        QTest::newRow("week button, menu key") << "hetselect" << false;
+        QTest::newRow("exit button, Shift+F10") << "exitbutton" << true;
+    }
+    void menuKeyOpensTheLanguageMenu() {
+        QFETCH(QString, control);
+        QFETCH(bool, shiftF10);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QWidget* focused = Find(*form, qPrintable(control));
+        focused->setFocus(Qt::TabFocusReason);
+        QRect over = focused->rect().translated(focused->mapToGlobal(QPoint(0, 0)));
+        if (auto* grid = qobject_cast<TStringGrid*>(focused)) {
+            grid->setCurrentCell(4, 2);
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            over = cell.translated(grid->viewport()->mapToGlobal(QPoint(0, 0)));
+        }
+        QMenu* menu = Find<QMenu>(*form, "PopupMenu1");
+        auto openMenu = [&] {
+            if (shiftF10)
+                QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focused, Qt::Key_Menu);
+        };
+
+        openMenu();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), Find<QAction>(*form, "Magyar1")); // lit, and read out
+        QVERIFY2(over.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(FocusName(), control);
+        QCOMPARE(Dir->Setting(KeyLanguage), std::string("<missing>")); // nothing chosen
+
+        openMenu();
+        QVERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(Dir->Setting(KeyLanguage), std::string("English"));
+        QCOMPARE(Label(*form, "l1")->text(), Lang("English", 1));
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // Escape and Enter in an open cell editor cancel and commit the cell, as they do
+    // everywhere in Qt; neither reaches a button or the menu.
+    void escapeAndEnterInACell() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        QVERIFY(TypeInCell(*form, 1, 1, QStringLiteral("Elvetett"), false));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 1, 1), WeekTexts('A')[1 * 7 + 1]);
+        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Megtartott"), false));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Megtartott"));
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QVERIFY(!Find<QMenu>(*form, "PopupMenu1")->isVisible());
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // An '&' in a language text makes the letter after it an Alt key of its button or
+    // radio button; the shipped texts have none, so no letter presses anything there.
+    void altKeysOnlyWhereTheTextsHaveThem_data() {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("texts with '&'") << true;
+        QTest::newRow("shipped texts") << false;
+    }
+    void altKeysOnlyWhereTheTextsHaveThem() {
+        QFETCH(bool, marked);
+        QByteArray languageFile = Dir->Read(LanguageFile);
+        if (marked) {
+            for (const char* text : {"00011=Edit", "00009=Finish editing", "00021=Even"}) {
+                const QByteArray line(text);
+                QByteArray withKey = line;
+                withKey.insert(line.indexOf('=') + (line.startsWith("00021") ? 2 : 1), '&'); // E&ven
+                QVERIFY(languageFile.contains(line + "\r\n"));
+                languageFile.replace(line + "\r\n", withKey + "\r\n");
+            }
+            Dir->Write(LanguageFile, languageFile);
+        }
+        Dir->Set(KeyLanguage, "English");
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        TFancyButton* edit = Button(*form, "szerkesztes");
+        QCOMPARE(edit->text(), marked ? QStringLiteral("&Edit") : QStringLiteral("Edit"));
+        QCOMPARE(AccessibleName(edit), QStringLiteral("Edit"));
+
+        QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
+        if (!marked) {
+            QTest::qWait(300); // longer than a button's pressed look after an Alt key
+            QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+            QCOMPARE(Boxes.Asked, QStringList());
+            return;
+        }
+        QTRY_COMPARE(Mode(*form), QStringLiteral("editing"));
+        QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
+        QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
+        // An Alt key, like a click, takes in the typing still in a cell editor first.
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Zene"), false));
+        Boxes.Answers = {true};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 0, 0), QByteArray("Zene"));
+        QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B")); // the new parity: week 3 is a B week
+    }
+};
+
+QTEST_MAIN(FormKeyboardTest)
+#include "form_keyboard_test.moc"

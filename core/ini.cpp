@@ -289,9 +289,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             return false;
         });
         std::size_t at = ini.Lines[after].Next;
-        std::string text = key + "=" + value + eol;
-        if (lacksLineEnd(after)) text = eol + text;
-        b.insert(at, text);
+        std::string line = key + "=" + value + eol;
+        if (lacksLineEnd(after)) line = eol + line;
+        b.insert(at, line);
     } else {
         if (!b.empty() && b.back() != '\n' && b.back() != '\r') b += eol;
         b += "[" + section + "]" + eol + key + "=" + value + eol;

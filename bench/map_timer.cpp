@@ -1,11 +1,12 @@
 // Times a program's start-up from outside it: from just before it is started to the
 // moment the X server maps its top-level window. Then it asks the window for a ping
 // reply (so the program has handled its first expose), stops it and reports its peak
-// resident memory.
+// resident memory and the CPU time it used up to then.
 //
 //   map_timer [--title TEXT] [--env NAME=VALUE]... -- PROGRAM [ARGUMENT]...
 //
-// Prints one line: milliseconds to the map, then peak RSS in KiB.
+// Prints one line: milliseconds to the map, peak RSS in KiB, then CPU milliseconds
+// (user and system).
 // A window of the program counts once it is mapped and its _NET_WM_PID is the
 // program's; with --title its title must contain TEXT as well, and any other window
 // of the program mapped first (a message box) is an error.
@@ -197,6 +198,7 @@ int main(int argc, char* argv[]) {
     Child = 0;
     close(pidfd);
     XCloseDisplay(d);
-    std::printf("%.3f %ld\n", mapped - start, usage.ru_maxrss);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    std::printf("%.3f %ld %.3f\n", mapped - start, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
     return 0;
 }

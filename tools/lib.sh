@@ -15,4 +15,4 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)

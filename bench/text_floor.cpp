@@ -53,7 +53,8 @@ int main(int argc, char* argv[]) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Órarend - Szerda - Páratlan/A hét (c) Pelvanto text floor"));
     window.setFixedSize(681, 321);
-    window.setFont(MakeFont({"MS Sans Serif", "Liberation Sans"}, 11, false));
+    const QFont windowFont = MakeFont({"MS Sans Serif", "Liberation Sans"}, 11, false);
+    window.setFont(windowFont);
     SetColours(&window, Olive);
 
     const QFont lessonFont = MakeFont(comic, 21, true), dayFont = MakeFont(comic, 19, true),
@@ -69,7 +70,12 @@ int main(int argc, char* argv[]) {
                             MakeFont({"DejaVu Sans"}, 32, true));
     SetColours(marker, Green);
 
-    auto* grid = Placed(new QTableWidget(7, 5, &window), 24, 40, 649, 177, MakeFont(arial, 16, true));
+    // Widgets that measure their text when they are made are made in their own font,
+    // so that no font engine is loaded that paints nothing.
+    const QFont gridFont = MakeFont(arial, 16, true);
+    window.setFont(gridFont);
+    auto* grid = Placed(new QTableWidget(7, 5, &window), 24, 40, 649, 177, gridFont);
+    window.setFont(windowFont);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultSectionSize(130);
@@ -94,7 +100,8 @@ int main(int argc, char* argv[]) {
     button(200, 280, 57, "A:= B")->hide();
     button(464, 281, 57, "B:= A")->hide();
 
-    auto* box = Placed(new QGroupBox(QStringLiteral("\"A\" hét"), &window), 552, 248, 121, 65, MakeFont(arial, 21, true));
+    auto* box = Placed(new QGroupBox(&window), 552, 248, 121, 65, MakeFont(arial, 21, true));
+    box->setTitle(QStringLiteral("\"A\" hét"));
     Placed(new QRadioButton(QStringLiteral("Páros"), box), 8, 23, 89, 17, MakeFont(arial, 16, true));
     Placed(new QRadioButton(QStringLiteral("Páratlan"), box), 8, 40, 105, 20, MakeFont(arial, 16, true))
         ->setChecked(true);

@@ -57,18 +57,24 @@ int main(int argc, char* argv[]) {
     window.setFont(windowFont);
     SetColours(&window, Olive);
 
+    // Labels sized to their captions, as the program's are.
+    auto label = [&](const QString& caption, int left, int top, const QFont& font) {
+        auto* result = new QLabel(caption, &window);
+        result->setFont(font);
+        SetColours(result, Olive);
+        result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        result->move(left, top);
+        result->adjustSize();
+        return result;
+    };
     const QFont lessonFont = MakeFont(comic, 21, true), dayFont = MakeFont(comic, 19, true),
                 letterFont = MakeFont(comic, 32, true);
-    for (int i = 0; i < 7; ++i)
-        Placed(new QLabel(QString::number(i + 1), &window), 8, 40 + 24 * i, 13, 30, lessonFont);
+    for (int i = 0; i < 7; ++i) label(QString::number(i + 1), 8, 40 + 24 * i, lessonFont);
     const char* const days[] = {"Hétfő", "Kedd", "Szerda", "Csütörtök", "Péntek"};
-    for (int i = 0; i < 5; ++i)
-        Placed(new QLabel(QString::fromUtf8(days[i]), &window), 40 + 128 * i, 8, 90, 27, dayFont);
-    Placed(new QLabel(QStringLiteral("A"), &window), 656, -8, 23, 45, letterFont);
-    Placed(new QLabel(QStringLiteral("A"), &window), 2, -8, 23, 45, letterFont);
-    QLabel* marker = Placed(new QLabel(QString(QChar(0x21D1)), &window), 340, 216, 20, 39,
-                            MakeFont({"DejaVu Sans"}, 32, true));
-    SetColours(marker, Green);
+    for (int i = 0; i < 5; ++i) label(QString::fromUtf8(days[i]), 40 + 128 * i, 8, dayFont);
+    label(QStringLiteral("A"), 656, -8, letterFont);
+    label(QStringLiteral("A"), 2, -8, letterFont);
+    SetColours(label(QString(QChar(0x21D1)), 340, 216, MakeFont({"DejaVu Sans"}, 32, true)), Green);
 
     // Widgets that measure their text when they are made are made in their own font,
     // so that no font engine is loaded that paints nothing.

@@ -1,5 +1,5 @@
-// The start-up floor: the least a Qt Widgets program does to show one empty window
-// of the main window's size. Pelvanto's start-up is measured against it.
+// The bare start-up floor: the least a Qt Widgets program does to show one empty window
+// of the main window's size. Pelvanto's start-up is also measured against it.
 #include <QApplication>
 #include <QWidget>
 

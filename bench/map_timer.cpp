@@ -1,16 +1,19 @@
 // Times a program's start-up from outside it: from just before it is started to the
-// moment the X server maps its top-level window. Then it asks the window for a ping
-// reply (so the program has handled its first expose), stops it and reports its peak
-// resident memory.
+// moment the X server maps its top-level window, and on to its first paint (the first
+// drawing into that window). Then it asks the window for a ping reply, so the program
+// has dealt with everything queued before, stops it and reports its peak resident
+// memory and the CPU time it used up to then.
 //
 //   map_timer [--title TEXT] [--env NAME=VALUE]... -- PROGRAM [ARGUMENT]...
 //
-// Prints one line: milliseconds to the map, then peak RSS in KiB.
+// Prints one line: milliseconds to the map, peak RSS in KiB, CPU milliseconds (user
+// and system), then milliseconds to the first paint.
 // A window of the program counts once it is mapped and its _NET_WM_PID is the
 // program's; with --title its title must contain TEXT as well, and any other window
 // of the program mapped first (a message box) is an error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -130,6 +134,15 @@ int main(int argc, char* argv[]) {
     // Listening starts before the program does, so its map cannot be missed. Ping
     // replies are sent to the root window for structure listeners.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
+    // Every new top-level window is watched for drawing from its creation on, as the
+    // first paint may come before we have told the program's window from the others.
+    int damageEvent, damageError;
+    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) Die("the X server has no DAMAGE extension");
+    std::set<Window> drawn;
+    const auto watch = [&](const XEvent& e) {
+        if (e.type == CreateNotify) XDamageCreate(d, e.xcreatewindow.window, XDamageReportNonEmpty);
+        if (e.type == damageEvent + XDamageNotify) drawn.insert(reinterpret_cast<const XDamageNotifyEvent&>(e).drawable);
+    };
     XSync(d, False);
 
     const double start = Now();
@@ -153,6 +166,7 @@ int main(int argc, char* argv[]) {
         if (!WaitForX(d, pidfd, mapDeadline)) Die("no window was mapped within 60 s");
         XEvent e;
         XNextEvent(d, &e);
+        watch(e);
         if (e.type != MapNotify) continue;
         const double at = Now();
         const Window w = e.xmap.window;
@@ -166,9 +180,17 @@ int main(int argc, char* argv[]) {
         mapped = at;
     }
 
+    const double paintDeadline = mapped + 60000;
+    while (!drawn.count(window)) {
+        if (!WaitForX(d, pidfd, paintDeadline)) Die("the window was not painted within 60 s of its map");
+        XEvent e;
+        XNextEvent(d, &e);
+        watch(e);
+    }
+    const double painted = Now();
+
     // The reply comes back through the root window once the program has dealt with
-    // everything queued before the ping, its first expose included; the memory figure
-    // then covers the first paint.
+    // everything queued before the ping.
     XEvent pingEvent{};
     pingEvent.xclient.type = ClientMessage;
     pingEvent.xclient.window = window;
@@ -197,6 +219,8 @@ int main(int argc, char* argv[]) {
     Child = 0;
     close(pidfd);
     XCloseDisplay(d);
-    std::printf("%.3f %ld\n", mapped - start, usage.ru_maxrss);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    std::printf("%.3f %ld %.3f %.3f\n", mapped - start, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime),
+                painted - start);
     return 0;
 }

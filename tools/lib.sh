@@ -15,7 +15,7 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # The window tests read the printed page back with pdftotext.
 TEST_PACKAGES=(poppler-utils)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -77,6 +78,17 @@ QString WeekPrefix(char week) { return QStringLiteral("\"%1\" ").arg(QLatin1Char
 
 char OtherWeek(char week) { return week == 'A' ? 'B' : 'A'; }
 
+// Grid lines in the palette's Mid colour, as Qt's common style draws them; the
+// application's style may pick another. Cheaper than a style sheet on the grid.
+class TGridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Table_GridLineColor && option) return int(option->palette.color(QPalette::Mid).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 template <class T> T* Named(T* object, const char* name) {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -113,7 +125,8 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("Pelvanto"));
     setFixedSize(FormSize); // the size never changes
-    setFont(MakeFont(SansSerif, 11, false));
+    const QFont windowFont = MakeFont(SansSerif, 11, false);
+    setFont(windowFont);
     SetColours(this, Olive);
 
     auto label = [this](const char* name, int left, int top, const QString& caption, const QFont& font,
@@ -144,20 +157,26 @@ void TForm1::BuildControls() {
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
     nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont({"DejaVu Sans"}, 32, true), Green);
 
+    // The grid's hidden headers size themselves in the font they are born with, which
+    // would load a font engine only for that. So the grid is born in its own font,
+    // lent to it by the window for the moment.
+    const QFont gridFont = MakeFont(Arial, 16, true);
+    setFont(gridFont);
     dsiplord = Named(new TStringGrid(5, 7, this), "dsiplord");
+    dsiplord->setFont(gridFont);
+    setFont(windowFont);
     dsiplord->setGeometry(24, 40, 649, 177);
     dsiplord->horizontalHeader()->setDefaultSectionSize(ColumnPitch);
     dsiplord->verticalHeader()->setDefaultSectionSize(RowPitch);
-    dsiplord->setFont(MakeFont(Arial, 16, true));
     SetColours(dsiplord, Olive);
     QPalette gridPalette = dsiplord->palette();
     gridPalette.setColor(QPalette::Highlight, QColor(0, 0, 128)); // selected cells as on Windows
     gridPalette.setColor(QPalette::HighlightedText, Qt::white);
+    gridPalette.setColor(QPalette::Mid, Silver); // the grid lines
     dsiplord->setPalette(gridPalette);
-    // The cell editor wears the grid's colours.
-    dsiplord->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }"
-                                           "QLineEdit { background: %2; color: %3; border: none; font-weight: bold; }")
-                                .arg(Silver.name(), Black.name(), Olive.name()));
+    auto* gridStyle = new TGridStyle;
+    gridStyle->setParent(dsiplord);
+    dsiplord->setStyle(gridStyle);
     // Cells are announced by day and lesson: the day names head the columns, and the
     // rows keep their default headers, the lesson numbers 1..7.
     dsiplord->setHorizontalHeaderLabels({l1->text(), l2->text(), l3->text(), l4->text(), l5->text()});
@@ -188,9 +207,10 @@ void TForm1::BuildControls() {
     BitBtn1 = button("BitBtn1", 200, 280, 57, QStringLiteral("A:= B"), false, &TForm1::BitBtn1Click);
     BitBtn2 = button("BitBtn2", 464, 281, 57, QStringLiteral("B:= A"), false, &TForm1::BitBtn2Click);
 
-    ParosParatlan = Named(new TGroupBox(QStringLiteral("\"A\" hét"), this), "ParosParatlan");
+    ParosParatlan = Named(new TGroupBox(QString(), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
     ParosParatlan->setFont(MakeFont(Arial, 21, true));
+    ParosParatlan->setTitle(QStringLiteral("\"A\" hét")); // measured in its own font only
     SetColours(ParosParatlan, Olive);
     ParosParatlan->hide();
     auto radio = [&](const char* name, int top, int width, int height, const QString& caption) {

@@ -35,6 +35,15 @@ public:
         editor->setFont(Grid->font());
         editor->setAccessibleName(Grid->CellPlace(index.column(), index.row()));
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // A borderless box in the grid's colours; text selected in it is marked as
+            // in any other text box, not in the colours of the grid's selected cells.
+            line->setFrame(false);
+            QPalette palette = line->palette();
+            const QPalette standard = QApplication::palette(line);
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+                    palette.setColor(group, role, standard.color(group, role));
+            line->setPalette(palette);
             const int column = index.column(), row = index.row();
             QObject::connect(line, &QLineEdit::textEdited, Grid,
                              [grid = Grid, column, row](const QString& text) { emit grid->SetEditText(column, row, text); });

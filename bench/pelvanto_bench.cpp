@@ -10,6 +10,7 @@
 #include "string_grid.hpp"
 #include "timetable.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -78,10 +79,13 @@ bool NoMessages(benchmark::State& state) {
     return false;
 }
 
-// The whole refresh of the real window: settings, language texts, data file, every control.
+// The whole refresh of the real window (settings, language texts, data file, every
+// control) as the user brings it about: "Magyar" chosen from the language menu while it
+// is the language in use, so the write of the setting changes nothing and writes nothing.
 void BM_FullRefresh(benchmark::State& state) {
+    QAction* magyar = Form->findChild<QAction*>(QStringLiteral("Magyar1"));
     for (auto _ : state) {
-        Form->FormCreate();
+        magyar->trigger();
         state.PauseTiming();
         QCoreApplication::processEvents(); // the repaint a user would see before the next click
         state.ResumeTiming();
@@ -91,7 +95,8 @@ void BM_FullRefresh(benchmark::State& state) {
     const char week = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
-            if (Form->dsiplord->Cell(day, lesson) != FromAnsi(GetLesson(expected, week, day, lesson)))
+            if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=
+                FromAnsi(GetLesson(expected, week, day, lesson)))
                 return state.SkipWithError("the grid does not show the data file's week");
 }
 
@@ -201,15 +206,15 @@ int main(int argc, char* argv[]) {
     try {
         PrepareProgramDir(Dir);
         SetProgramPaths(PathsBeside(Dir));
-        Form = std::make_unique<TForm1>(Messages, [](int exitStatus) { throw TProgramEnded{exitStatus}; });
+        int ended = -1;
+        Form = std::make_unique<TForm1>(Messages, [&ended](int exitStatus) { ended = exitStatus; });
+        if (ended >= 0) throw std::runtime_error("the window ended the program with status " + std::to_string(ended));
         Form->show();
         QCoreApplication::processEvents();
         if (!Messages.Shown.isEmpty())
             throw std::runtime_error("the first refresh showed a message box: " + Messages.Shown.first().toStdString());
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-    } catch (const TProgramEnded& ended) {
-        status = Fail("the window ended the program with status " + std::to_string(ended.ExitStatus));
     } catch (const std::exception& e) {
         status = Fail(e.what());
     }

@@ -87,6 +87,7 @@ std::set<TextId> ListEntries(const TIniFile& langFile) {
 
 TLanguageResult ResolveLanguage() {
     const TIniFile langFile(LangFileName);
+    if (langFile.SectionExists(CurrentLanguage)) return TLanguageResult::Resolved;
     const std::set<TextId> entries = ListEntries(langFile);
     // The list ends at "-"; an empty or missing entry is tried (and saved) like any
     // other. Past the last entry the file holds, there is nothing more to find.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -37,12 +38,11 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldTable[static_cast<unsigned char>(a[i])] != FoldTable[static_cast<unsigned char>(b[i])])
-            return false;
-    return true;
+// Names match whatever their case: they are compared in this form.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(FoldTable[static_cast<unsigned char>(c)]);
+    return folded;
 }
 
 // One line of the file: where its text starts and ends, and where its line end ends.
@@ -70,6 +70,8 @@ TParsed Parse(std::string_view text) {
     return {TKind::Key, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1))};
 }
 
+} // namespace
+
 // A file's bytes split into lines, each parsed once. Not copyable: the parsed names and
 // values point into Bytes.
 class TIniText {
@@ -94,6 +96,19 @@ public:
         if (LineEnd.empty()) LineEnd = "\r\n";
         Parsed.reserve(Lines.size());
         for (const TLine& l : Lines) Parsed.push_back(Parse(std::string_view(Bytes).substr(l.Begin, l.End - l.Begin)));
+        // Where each name is found: the first section of a name, and the first key of a
+        // name within it, as Windows finds them.
+        bool firstOfItsName = false;
+        std::string section;
+        for (std::size_t i = 0; i < Parsed.size(); ++i) {
+            const TParsed& p = Parsed[i];
+            if (p.Kind == TKind::Section) {
+                section = Folded(p.Name);
+                firstOfItsName = SectionLines.emplace(section, i).second;
+            } else if (p.Kind == TKind::Key && firstOfItsName) {
+                KeyLines.emplace(KeyName(section, p.Name), i);
+            }
+        }
     }
     TIniText(const TIniText&) = delete;
     TIniText& operator=(const TIniText&) = delete;
@@ -102,11 +117,8 @@ public:
 
     // Index of the header of the first section with this name.
     std::optional<std::size_t> FindSection(std::string_view section) const {
-        for (std::size_t i = 0; i < Lines.size(); ++i) {
-            const TParsed& p = Line(i);
-            if (p.Kind == TKind::Section && SameText(p.Name, section)) return i;
-        }
-        return std::nullopt;
+        const auto it = SectionLines.find(Folded(section));
+        return it == SectionLines.end() ? std::nullopt : std::optional(it->second);
     }
 
     // Calls f(lineIndex, parsed) for each key line of the section starting after header;
@@ -121,23 +133,27 @@ public:
 
     std::optional<std::string_view> Find(std::string_view section, std::string_view key,
                                          std::size_t* lineIndex = nullptr) const {
-        std::optional<std::size_t> header = FindSection(section);
-        if (!header) return std::nullopt;
-        std::optional<std::string_view> found;
-        ForEachKey(*header, [&](std::size_t i, const TParsed& p) {
-            if (!SameText(p.Name, key)) return false;
-            found = p.Value;
-            if (lineIndex) *lineIndex = i;
-            return true;
-        });
-        return found;
+        const auto it = KeyLines.find(KeyName(Folded(section), key));
+        if (it == KeyLines.end()) return std::nullopt;
+        if (lineIndex) *lineIndex = it->second;
+        return Parsed[it->second].Value;
     }
 
     const std::string Bytes;
     std::vector<TLine> Lines;
     std::vector<TParsed> Parsed;
     std::string LineEnd;
+
+private:
+    static std::string KeyName(const std::string& foldedSection, std::string_view key) {
+        return foldedSection + '\0' + Folded(key);
+    }
+
+    std::unordered_map<std::string, std::size_t> SectionLines; // folded name -> header line
+    std::unordered_map<std::string, std::size_t> KeyLines;     // folded section \0 key -> line
 };
+
+namespace {
 
 // What tells whether a file changed since it was parsed, as Windows' own profile layer
 // tells it by the last-write time.
@@ -231,9 +247,13 @@ std::optional<std::int64_t> ParseInteger(std::string_view s) {
 
 } // namespace
 
+const TIniText& TIniFile::Text() const {
+    if (!Snapshot) Snapshot = Load(FileName);
+    return *Snapshot;
+}
+
 bool TIniFile::SectionExists(const std::string& section) const {
-    const auto text = Load(FileName);
-    const TIniText& ini = *text;
+    const TIniText& ini = Text();
     std::optional<std::size_t> header = ini.FindSection(section);
     if (!header) return false;
     bool hasKey = false;
@@ -243,8 +263,7 @@ bool TIniFile::SectionExists(const std::string& section) const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const auto text = Load(FileName);
-    std::optional<std::string_view> v = text->Find(section, key);
+    std::optional<std::string_view> v = Text().Find(section, key);
     return v ? Unquote(*v) : defaultValue;
 }
 
@@ -254,8 +273,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
-    const auto text = Load(FileName);
-    const TIniText& ini = *text;
+    const TIniText& ini = Text();
     std::vector<std::string> keys;
     if (std::optional<std::size_t> header = ini.FindSection(section))
         ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
@@ -269,8 +287,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     for (const std::string* text : {&section, &key, &value})
         if (text->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
-    const auto text = Load(FileName);
-    const TIniText& ini = *text;
+    const TIniText& ini = Text();
     std::string b = ini.Bytes;
     const std::string& eol = ini.LineEnd;
     auto lacksLineEnd = [&](std::size_t i) { return ini.Lines[i].Next == ini.Lines[i].End; };
@@ -304,7 +321,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     } catch (const EFileError&) {
         throw EIniFileException("Unable to write to " + FileName);
     }
-    Keep(FileName, std::make_shared<const TIniText>(std::move(b)));
+    Snapshot = std::make_shared<const TIniText>(std::move(b));
+    Keep(FileName, Snapshot);
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {

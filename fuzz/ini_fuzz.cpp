@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (section.empty() || key.empty()) return 0;
 
     ini.WriteString(section, key, value);
-    FUZZ_CHECK(ini.ReadString(section, key, "\x01") == value);
-    FUZZ_CHECK(ini.SectionExists(section));
+    const TIniFile reread(path); // a new access: what the file on disk now says
+    FUZZ_CHECK(reread.ReadString(section, key, "\x01") == value);
+    FUZZ_CHECK(reread.SectionExists(section));
 
     // Apart from the one line replaced or the lines added, the file is as it was.
     std::string after;

@@ -157,35 +157,38 @@ TEST_F(IniTest, WriteThatChangesNothingWritesNothing) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
 }
 
-// Files are parsed once while unchanged, yet every access sees the file as it is now:
-// a change of size, of modification time or of the file itself is noticed.
+// Files are parsed once while unchanged, yet every access (a TIniFile made for it, as
+// the program makes one) sees the file as it is now: a change of size, of modification
+// time or of the file itself is noticed.
 TEST_F(IniTest, AnEditBetweenTwoAccessesIsSeen) {
-    TIniFile ini = IniWith("[S]\r\nk=one\r\n");
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+    const std::string path = Path("t.ini").string();
+    const auto read = [&] { return TIniFile(path).ReadString("S", "k", "gone"); };
+    WriteBytes(path, "[S]\r\nk=one\r\n");
+    EXPECT_EQ(read(), "one");
 
-    WriteBytes(Path("t.ini"), "[S]\r\nk=three\r\n"); // another size
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "three");
+    WriteBytes(path, "[S]\r\nk=three\r\n"); // another size
+    EXPECT_EQ(read(), "three");
 
     struct stat st {};
-    ::stat(Path("t.ini").c_str(), &st);
-    WriteBytes(Path("t.ini"), "[S]\r\nk=seven\r\n"); // the same size, in place
+    ::stat(path.c_str(), &st);
+    WriteBytes(path, "[S]\r\nk=seven\r\n"); // the same size, in place
     const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
-    ::utimensat(AT_FDCWD, Path("t.ini").c_str(), later, 0);
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "seven");
+    ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+    EXPECT_EQ(read(), "seven");
 
     // The same size and time, but another file put in its place.
-    ::stat(Path("t.ini").c_str(), &st);
+    ::stat(path.c_str(), &st);
     WriteBytes(Path("t2.ini"), "[S]\r\nk=eight\r\n");
     const timespec same[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, Path("t2.ini").c_str(), same, 0);
-    std::filesystem::rename(Path("t2.ini"), Path("t.ini"));
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "eight");
+    std::filesystem::rename(Path("t2.ini"), path);
+    EXPECT_EQ(read(), "eight");
 
     // The program's own writes are seen at once, and so is the file's removal.
-    ini.WriteString("S", "k", "nine");
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "nine");
-    std::filesystem::remove(Path("t.ini"));
-    EXPECT_EQ(ini.ReadString("S", "k", "gone"), "gone");
+    TIniFile(path).WriteString("S", "k", "nine");
+    EXPECT_EQ(read(), "nine");
+    std::filesystem::remove(path);
+    EXPECT_EQ(read(), "gone");
 }
 
 } // namespace

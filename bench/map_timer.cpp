@@ -60,8 +60,7 @@ std::optional<unsigned long> WindowPid(Display* d, Window w, Atom pidAtom) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::optional<unsigned long> pid;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         data && type == XA_CARDINAL && format == 32 && count == 1)
         pid = *reinterpret_cast<unsigned long*>(data); // Xlib hands 32-bit items over as longs
     if (data) XFree(data);
@@ -114,9 +113,12 @@ int main(int argc, char* argv[]) {
             ++i;
             break;
         }
-        if (a == "--title" && i + 1 < argc) title = argv[++i];
-        else if (a == "--env" && i + 1 < argc && std::strchr(argv[i + 1], '=')) env.push_back(argv[++i]);
-        else Die("usage: map_timer [--title TEXT] [--env NAME=VALUE]... -- PROGRAM [ARGUMENT]...");
+        if (a == "--title" && i + 1 < argc)
+            title = argv[++i];
+        else if (a == "--env" && i + 1 < argc && std::strchr(argv[i + 1], '='))
+            env.push_back(argv[++i]);
+        else
+            Die("usage: map_timer [--title TEXT] [--env NAME=VALUE]... -- PROGRAM [ARGUMENT]...");
     }
     if (i >= argc) Die("no program given");
     char** program = argv + i;
@@ -141,7 +143,8 @@ int main(int argc, char* argv[]) {
     std::set<Window> drawn;
     const auto watch = [&](const XEvent& e) {
         if (e.type == CreateNotify) XDamageCreate(d, e.xcreatewindow.window, XDamageReportNonEmpty);
-        if (e.type == damageEvent + XDamageNotify) drawn.insert(reinterpret_cast<const XDamageNotifyEvent&>(e).drawable);
+        if (e.type == damageEvent + XDamageNotify)
+            drawn.insert(reinterpret_cast<const XDamageNotifyEvent&>(e).drawable);
     };
     XSync(d, False);
 
@@ -207,8 +210,7 @@ int main(int argc, char* argv[]) {
         XEvent e;
         XNextEvent(d, &e);
         answered = e.type == ClientMessage && e.xclient.message_type == protocols &&
-                   static_cast<Atom>(e.xclient.data.l[0]) == ping &&
-                   static_cast<Window>(e.xclient.data.l[2]) == window;
+                   static_cast<Atom>(e.xclient.data.l[0]) == ping && static_cast<Window>(e.xclient.data.l[2]) == window;
     }
     if (!answered) std::fprintf(stderr, "map_timer: no ping reply within 10 s; stopping the program anyway\n");
 

@@ -27,10 +27,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Windows-1250 lesson names; the last one fills all 20 bytes of its slot.
-const char* const Subjects[] = {
-    "Matematika", "Magyar nyelv", "T\xF6rt\xE9nelem", "Fizika", "K\xE9mia", "Biol\xF3gia", "Angol nyelv",
-    "Testnevel\xE9s", "F\xF6ldrajz", "Informatika", "\xC9nek-zene", "Rajz", "Irodalom",
-    "Oszt\xE1lyf\xF5n\xF6ki", "T\xE1rsadalomismeret 11"};
+const char* const Subjects[] = {"Matematika",
+                                "Magyar nyelv",
+                                "T\xF6rt\xE9nelem",
+                                "Fizika",
+                                "K\xE9mia",
+                                "Biol\xF3gia",
+                                "Angol nyelv",
+                                "Testnevel\xE9s",
+                                "F\xF6ldrajz",
+                                "Informatika",
+                                "\xC9nek-zene",
+                                "Rajz",
+                                "Irodalom",
+                                "Oszt\xE1lyf\xF5n\xF6ki",
+                                "T\xE1rsadalomismeret 11"};
 
 // Both weeks with all seven lessons of every day filled.
 TTimetable FullTable() {

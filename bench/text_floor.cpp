@@ -40,9 +40,9 @@ template <class T> T* Placed(T* widget, int left, int top, int width, int height
     return widget;
 }
 
-const char* const Lessons[] = {"Matematika", "Magyar nyelv", "Történelem", "Fizika", "Kémia", "Biológia",
-                               "Angol nyelv", "Testnevelés", "Földrajz", "Informatika", "Ének-zene", "Rajz",
-                               "Irodalom", "Osztályfőnöki", "Társadalomismeret 11"};
+const char* const Lessons[] = {"Matematika", "Magyar nyelv", "Történelem",  "Fizika",        "Kémia",
+                               "Biológia",   "Angol nyelv",  "Testnevelés", "Földrajz",      "Informatika",
+                               "Ének-zene",  "Rajz",         "Irodalom",    "Osztályfőnöki", "Társadalomismeret 11"};
 
 } // namespace
 

@@ -29,9 +29,7 @@ int IsoWeekday(const TDate& date) {
     return w == 0 ? 7 : w;
 }
 
-char WeekLetter(int weekNumber, bool evenWeekIsB) {
-    return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B';
-}
+char WeekLetter(int weekNumber, bool evenWeekIsB) { return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B'; }
 
 namespace {
 

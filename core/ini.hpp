@@ -31,8 +31,7 @@ public:
 
     // A section exists when it holds at least one key line.
     bool SectionExists(const std::string& section) const;
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // An integer (decimal, or hexadecimal after 0x/0X): non-zero is true;
     // anything else gives the default.
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;

@@ -23,19 +23,15 @@ bool Exists(const std::string& path) {
 }
 
 std::string Join(std::string dir, const std::string& name) {
-    while (dir.size() > 1 && dir.back() == PathDelim)
-        dir.pop_back();
+    while (dir.size() > 1 && dir.back() == PathDelim) dir.pop_back();
     if (dir.empty() || dir.back() != PathDelim) dir += PathDelim;
     return dir + name;
 }
 
 // The base directory specification allows absolute paths only; anything else is ignored.
-bool IsAbsolute(const std::string& path) {
-    return !path.empty() && path.front() == '/';
-}
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
-std::string BaseDir(const TEnvironment& env, const char* variable, const std::string& home,
-                    const char* underHome) {
+std::string BaseDir(const TEnvironment& env, const char* variable, const std::string& home, const char* underHome) {
     const std::string value = env(variable);
     if (IsAbsolute(value)) return value;
     return IsAbsolute(home) ? Join(home, underHome) : std::string();
@@ -57,16 +53,12 @@ std::vector<std::string> DataDirs(const TEnvironment& env) {
 
 // ../share/pelvanto/nyelv.ini from the program, so that an installed tree can be moved.
 std::string SharedLanguageFile(const std::string& programDir) {
-    return (fs::path(programDir) / ".." / "share" / ProgramFolder / "nyelv.ini")
-        .lexically_normal()
-        .string();
+    return (fs::path(programDir) / ".." / "share" / ProgramFolder / "nyelv.ini").lexically_normal().string();
 }
 
 std::string InstalledLanguageFile(const std::string& programDir, const TEnvironment& env) {
-    std::vector<std::string> candidates = {Join(programDir, "nyelv.ini"),
-                                           SharedLanguageFile(programDir)};
-    for (const std::string& dir : DataDirs(env))
-        candidates.push_back(Join(Join(dir, ProgramFolder), "nyelv.ini"));
+    std::vector<std::string> candidates = {Join(programDir, "nyelv.ini"), SharedLanguageFile(programDir)};
+    for (const std::string& dir : DataDirs(env)) candidates.push_back(Join(Join(dir, ProgramFolder), "nyelv.ini"));
     for (const std::string& file : candidates)
         if (Exists(file)) return file;
     return candidates.front();
@@ -82,8 +74,7 @@ std::string SystemEnvironment(const std::string& name) {
         std::vector<char> buffer(16384);
         passwd entry{};
         passwd* found = nullptr;
-        if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir)
+        if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
             return found->pw_dir;
     }
 #endif
@@ -100,16 +91,14 @@ TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironme
     if (Exists(beside.SettingsFile)) return beside;
     // Root may write anywhere, and a user may install the system layout into a folder of
     // their own: a program that lies in that layout is still an installed one.
-    const bool installedLayout =
-        !Exists(beside.LanguageFile) && Exists(SharedLanguageFile(programDir));
+    const bool installedLayout = !Exists(beside.LanguageFile) && Exists(SharedLanguageFile(programDir));
     if (!installedLayout && ::access(programDir.c_str(), W_OK) == 0) return beside;
 
     const std::string home = env("HOME");
     const std::string config = BaseDir(env, "XDG_CONFIG_HOME", home, ".config");
     const std::string data = BaseDir(env, "XDG_DATA_HOME", home, ".local/share");
     if (config.empty() || data.empty()) return beside; // no home: its writes report the error
-    return {Join(Join(config, ProgramFolder), "pelvanto.ini"),
-            Join(Join(data, ProgramFolder), "timetable.dat"),
+    return {Join(Join(config, ProgramFolder), "pelvanto.ini"), Join(Join(data, ProgramFolder), "timetable.dat"),
             InstalledLanguageFile(programDir, env)};
 #endif
 }
@@ -122,8 +111,7 @@ void MakeUserFolders(const TProgramPaths& paths) {
         fs::path folder;
         for (const fs::path& part : fs::path(file).parent_path()) {
             folder /= part;
-            if (!Exists(folder.string()) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-                break;
+            if (!Exists(folder.string()) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) break;
         }
     }
 #endif

@@ -37,7 +37,8 @@ TSettings LoadSettings() {
         ini.WriteBool(SettingsSection, KeyEvenWeekIsB, true);
     }
     TSettings s;
-    s.DataFileName = ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, Paths.DefaultDataFile), SettingsDir());
+    s.DataFileName =
+        ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, Paths.DefaultDataFile), SettingsDir());
     s.EvenWeekIsB = ini.ReadBool(SettingsSection, KeyEvenWeekIsB, true);
     s.Language = ini.ReadString(SettingsSection, KeyLanguage, "Magyar");
     return s;

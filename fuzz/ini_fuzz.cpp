@@ -25,10 +25,9 @@ std::vector<std::string> Lines(const std::string& s) {
 std::string Clean(std::string_view s, std::string_view banned) {
     std::string out;
     for (char c : s)
-        if (c != '\r' && c != '\n' && c != '=' && banned.find(c) == std::string_view::npos)
-            out += c;
-    while (!out.empty() && (out.front() == ' ' || out.front() == '\t' || out.front() == ';' ||
-                            out.front() == '[' || out.front() == '"' || out.front() == '\''))
+        if (c != '\r' && c != '\n' && c != '=' && banned.find(c) == std::string_view::npos) out += c;
+    while (!out.empty() && (out.front() == ' ' || out.front() == '\t' || out.front() == ';' || out.front() == '[' ||
+                            out.front() == '"' || out.front() == '\''))
         out.erase(0, 1);
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
     return out;

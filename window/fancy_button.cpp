@@ -61,9 +61,9 @@ void TFancyButton::paintEvent(QPaintEvent*) {
     // Engraved: a light edge below and right of the letters, the letters on top.
     QRect caption = rect();
     if (isDown()) caption.translate(1, 1);
-    const int flags = Qt::AlignCenter | (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
-                                             ? Qt::TextShowMnemonic
-                                             : Qt::TextHideMnemonic);
+    const int flags =
+        Qt::AlignCenter |
+        (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
     painter.setFont(font());
     painter.setPen(EngraveLight);
     painter.drawText(caption.translated(1, 1), flags, text());

@@ -35,8 +35,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
     // Wayland shells find the window's desktop entry, and so its icon, by this name.
     QApplication::setDesktopFileName(QStringLiteral("hu.pelvanto.Pelvanto"));
-    const std::string programDir =
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     const TProgramPaths paths = ChooseProgramPaths(programDir, SystemEnvironment);
     MakeUserFolders(paths);
     SetProgramPaths(paths);

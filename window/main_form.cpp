@@ -3,8 +3,8 @@
 #include "calendar_lang.hpp"
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
-#include "ini.hpp"
 #include "group_box.hpp"
+#include "ini.hpp"
 #include "message_boxes.hpp"
 #include "print_page.hpp"
 #include "settings.hpp"
@@ -44,7 +44,7 @@ const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
 
 constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
-constexpr int MarkerLeft = 80;   // under the middle of Monday's column
+constexpr int MarkerLeft = 80;  // under the middle of Monday's column
 const QSize FormSize(681, 321); // the client area of a 697 x 355 window
 
 const char* const AuthorshipNotice = " (c) Pelvanto";
@@ -197,7 +197,8 @@ void TForm1::BuildControls() {
         result->setFont(buttonFont);
         result->setText(caption);
         result->setVisible(visible);
-        connect(result, &TFancyButton::clicked, this, [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+        connect(result, &TFancyButton::clicked, this,
+                [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
         return result;
     };
     const QString builtInWeekCaption = WeekPrefix('B') + QStringLiteral("hét megjelenítése");
@@ -441,9 +442,7 @@ void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
 
 void TForm1::ExitButtonClick() { close(); }
 
-void TForm1::FormCloseQuery(bool& canClose) {
-    canClose = !InEditMode() || Messages.Confirm(Text(10));
-}
+void TForm1::FormCloseQuery(bool& canClose) { canClose = !InEditMode() || Messages.Confirm(Text(10)); }
 
 void TForm1::Magyar1Click() {
     SaveLanguage("Magyar");

@@ -174,8 +174,8 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
 
 void PrintPage(QPrinter& printer, const TPrintedPage& page) {
     if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
-    const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
-                                                              : QDir::toNativeSeparators(printer.outputFileName());
+    const QString target =
+        printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
     Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
 }
 

@@ -45,8 +45,9 @@ public:
                     palette.setColor(group, role, standard.color(group, role));
             line->setPalette(palette);
             const int column = index.column(), row = index.row();
-            QObject::connect(line, &QLineEdit::textEdited, Grid,
-                             [grid = Grid, column, row](const QString& text) { emit grid->SetEditText(column, row, text); });
+            QObject::connect(line, &QLineEdit::textEdited, Grid, [grid = Grid, column, row](const QString& text) {
+                emit grid->SetEditText(column, row, text);
+            });
         }
         return editor;
     }
@@ -153,7 +154,8 @@ void TStringGrid::Move(Qt::Orientation along, int from, int to) {
     const int step = from < to ? 1 : -1;
     for (int other = 0; other < across; ++other) {
         const QString moved = cell(from, other)->text();
-        for (int place = from; place != to; place += step) cell(place, other)->setText(cell(place + step, other)->text());
+        for (int place = from; place != to; place += step)
+            cell(place, other)->setText(cell(place + step, other)->text());
         cell(to, other)->setText(moved);
     }
     // The current cell goes along, so that the next key press moves the same row on.

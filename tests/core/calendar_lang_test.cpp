@@ -21,11 +21,11 @@ TEST(Calendar, LeapYearsAndMonthLengths) {
 
 TEST(Calendar, WeekNumberIsDayOfYearDivSevenPlusOne) {
     const std::pair<TDate, int> cases[] = {
-        {{2025, 1, 1}, 1},   {{2025, 1, 6}, 1},   {{2025, 1, 7}, 2},   {{2025, 1, 13}, 2},
-        {{2025, 2, 1}, 5},   // day 32
-        {{2023, 12, 31}, 53}, {{2024, 12, 31}, 53}, {{2023, 12, 30}, 53}, {{2024, 12, 29}, 53},
-        {{2023, 12, 29}, 52}, // day 363 of a common year
-        {{2024, 3, 1}, 9},    // day 61 of a leap year
+        {{2025, 1, 1}, 1},    {{2025, 1, 6}, 1},    {{2025, 1, 7}, 2},
+        {{2025, 1, 13}, 2},   {{2025, 2, 1}, 5}, // day 32
+        {{2023, 12, 31}, 53}, {{2024, 12, 31}, 53}, {{2023, 12, 30}, 53},
+        {{2024, 12, 29}, 53}, {{2023, 12, 29}, 52}, // day 363 of a common year
+        {{2024, 3, 1}, 9},                          // day 61 of a leap year
     };
     for (auto [date, week] : cases) {
         SCOPED_TRACE(testing::Message() << date.Year << "-" << date.Month << "-" << date.Day);
@@ -35,7 +35,7 @@ TEST(Calendar, WeekNumberIsDayOfYearDivSevenPlusOne) {
 
 TEST(Calendar, IsoWeekdays) {
     const std::pair<TDate, int> cases[] = {
-        {{2025, 1, 6}, 1}, {{2024, 12, 31}, 2}, {{2025, 1, 1}, 3}, {{2026, 12, 17}, 4},
+        {{2025, 1, 6}, 1},  {{2024, 12, 31}, 2}, {{2025, 1, 1}, 3},  {{2026, 12, 17}, 4},
         {{2000, 2, 25}, 5}, {{2026, 12, 19}, 6}, {{2000, 2, 27}, 7}, {{2024, 2, 29}, 4},
     };
     for (auto [date, weekday] : cases) {
@@ -71,9 +71,7 @@ protected:
         WriteBytes(Path(LanguageFile), bytes);
         LangFileName = Path(LanguageFile).string();
     }
-    std::string SavedLanguage() {
-        return TIniFile(SettingsFileName()).ReadString("Default", "Nyelv", "<none>");
-    }
+    std::string SavedLanguage() { return TIniFile(SettingsFileName()).ReadString("Default", "Nyelv", "<none>"); }
 };
 
 TEST_F(LanguageTest, KeysArePaddedToFiveDigits) {
@@ -127,10 +125,10 @@ TEST_F(LanguageTest, ScanOfTheLanguageList) {
         {"list runs out", "[Languages]\n00000=Deutsch\n00001=Klingon\n", Bad, "Klingon", "Klingon"},
         {"empty entry is tried, then the next", "[Languages]\n00000=\n00001=English\n[English]\n00001=Monday\n",
          Resolved, "English", "English"},
-        {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", Resolved,
+        {"gap in the list", "[Languages]\n00000=Klingon\n00003=English\n[English]\n00001=Monday\n", Resolved, "English",
+         "English"},
+        {"gap to the last entry there can be", "[Languages]\n00000=Klingon\n99999=English\n[English]\n1=x\n", Resolved,
          "English", "English"},
-        {"gap to the last entry there can be", "[Languages]\n00000=Klingon\n99999=English\n[English]\n1=x\n",
-         Resolved, "English", "English"},
         {"gap, then nothing", "[Languages]\n00000=Klingon\n00007=Vulcan\n", Bad, "Vulcan", "Vulcan"},
         {"unpadded number is no entry", "[Languages]\n00000=Klingon\n1=English\n[English]\n1=x\n", Bad, "Klingon",
          "Klingon"},

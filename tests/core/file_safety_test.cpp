@@ -188,10 +188,8 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
         std::string Path, SaveError;
     };
     const TCase cases[] = {
-        {Path("fifo").string(), "Not a regular file"},
-        {Path("sock").string(), "Not a regular file"},
-        {Path("dir").string(), "Is a directory"},
-        {"/dev/zero", "Not a regular file"},
+        {Path("fifo").string(), "Not a regular file"}, {Path("sock").string(), "Not a regular file"},
+        {Path("dir").string(), "Is a directory"},      {"/dev/zero", "Not a regular file"},
         {"/dev/urandom", "Not a regular file"},
     };
     for (const TCase& c : cases) {

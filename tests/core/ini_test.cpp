@@ -32,19 +32,19 @@ TEST_F(IniTest, ReadsAsWindowsDoes) {
         {"[S]\nk=\"quoted \"\n", "S", "k", "quoted "},
         {"[S]\nk='single'\n", "S", "k", "single"},
         {"[S]\nk=\"mismatched'\n", "S", "k", "\"mismatched'"},
-        {"[S]\nk=\"\"a\"\"\n", "S", "k", "\"a\""},          // only one pair is removed
+        {"[S]\nk=\"\"a\"\"\n", "S", "k", "\"a\""}, // only one pair is removed
         {"[S]\nk=a=b\n", "S", "k", "a=b"},
         {"[S]\n;k=comment\n", "S", "k", "<default>"},
-        {"[S]\n#k=hash\n", "S", "#k", "hash"},              // '#' is no comment
-        {"[S]\nk\n", "S", "k", "<default>"},                // no '=' is no key
+        {"[S]\n#k=hash\n", "S", "#k", "hash"}, // '#' is no comment
+        {"[S]\nk\n", "S", "k", "<default>"},   // no '=' is no key
         {"[s]\nKEY=v\n", "S", "key", "v"},
         {"[\xC1rv\xCDZ]\n\xC9=v\n", "\xE1rv\xEDz", "\xE9", "v"}, // accented letters fold
         {"[S]\nk=first\nk=second\n[S]\nk=third\n", "S", "k", "first"},
         {"[S]\n[T]\nk=v\n", "S", "k", "<default>"},
-        {"k=v\n[S]\n", "S", "k", "<default>"},              // keys before any section
-        {"[S]x\nk=v\n", "S", "k", "v"},                    // the name ends at the first ']'
+        {"k=v\n[S]\n", "S", "k", "<default>"}, // keys before any section
+        {"[S]x\nk=v\n", "S", "k", "v"},        // the name ends at the first ']'
         {"[S\nk=v\n", "S", "k", "<default>"},
-        {"\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},       // byte-order mark
+        {"\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},                     // byte-order mark
         {"\x01\xFF\x7F\n[S]\n\x80\x9F\xFE\nk=v\x01\n", "S", "k", "v\x01"}, // binary garbage
     };
     for (const ReadCase& c : cases) {
@@ -53,8 +53,7 @@ TEST_F(IniTest, ReadsAsWindowsDoes) {
     }
     using namespace std::string_literals;
     EXPECT_EQ(IniWith("\0\0\n[S]\n\0=\0\nk=a\0b\n"s).ReadString("S", "k", ""), "a\0b"s);
-    EXPECT_EQ(IniWith("[S]\nk=" + longValue + "\n").ReadString("S", "k", ""),
-              longValue.substr(0, 2047));
+    EXPECT_EQ(IniWith("[S]\nk=" + longValue + "\n").ReadString("S", "k", ""), longValue.substr(0, 2047));
 }
 
 TEST_F(IniTest, SectionExistsOnlyWithAKeyLine) {
@@ -68,9 +67,9 @@ TEST_F(IniTest, SectionExistsOnlyWithAKeyLine) {
 
 TEST_F(IniTest, ReadsBooleansAsIntegers) {
     const std::pair<const char*, bool> cases[] = {
-        {"1", true}, {"0", false}, {"0x10", true}, {"0X0", false}, {"-1", true},
-        {"  0 ", false}, {"word", true}, {"", true}, {"1.5", true}, {"0x", true},
-        {"99999999999", true}, // not a 32-bit integer: the default
+        {"1", true},    {"0", false}, {"0x10", true}, {"0X0", false}, {"-1", true},          {"  0 ", false},
+        {"word", true}, {"", true},   {"1.5", true},  {"0x", true},   {"99999999999", true}, // not a 32-bit integer:
+                                                                                             // the default
     };
     for (auto [value, expected] : cases) {
         SCOPED_TRACE(value);

@@ -26,8 +26,7 @@ void PathsCaseTest::TearDown() {
 
 std::string PathsCaseTest::Expand(const std::string& text) const {
     std::string result = text;
-    for (std::size_t at; (at = result.find("{R}")) != std::string::npos;)
-        result.replace(at, 3, CaseRoot.string());
+    for (std::size_t at; (at = result.find("{R}")) != std::string::npos;) result.replace(at, 3, CaseRoot.string());
     return result;
 }
 
@@ -40,9 +39,8 @@ void PathsCaseTest::Run(const TPathsCase& c) {
         std::ofstream(CaseRoot / file) << "[Magyar]\r\n";
     }
     for (const std::string& dir : c.ReadOnly)
-        fs::permissions(CaseRoot / dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                            fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(CaseRoot / dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const TEnvironment env = [&](const std::string& name) {
         const auto it = c.Env.find(name);
         return it == c.Env.end() ? std::string() : Expand(it->second);

@@ -13,9 +13,9 @@
 
 // "{R}" in any string stands for the case's own scratch folder.
 struct TPathsCase {
-    const char* Name;                    // also the name of the case's scratch folder
-    std::vector<std::string> Files;      // files to make, with their folders
-    std::vector<std::string> ReadOnly;   // folders made read-only (mode 0555) afterwards
+    const char* Name;                  // also the name of the case's scratch folder
+    std::vector<std::string> Files;    // files to make, with their folders
+    std::vector<std::string> ReadOnly; // folders made read-only (mode 0555) afterwards
     std::string ProgramDir;
     std::map<std::string, std::string> Env;
     TProgramPaths Expected;

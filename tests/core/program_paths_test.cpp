@@ -16,37 +16,54 @@ const TProgramPaths InstalledUnderHome = {"{R}/home/.config/pelvanto/pelvanto.in
 // the installed layout, which decides even where root could write beside the program.
 TEST_F(PathsCaseTest, WritableFoldersAndTheInstalledLayout) {
     const TPathsCase cases[] = {
-        {"folder-with-language", {"app/nyelv.ini"}, {}, "app", {{"HOME", "{R}/home"}},
-         BesideIn("app")},
+        {"folder-with-language", {"app/nyelv.ini"}, {}, "app", {{"HOME", "{R}/home"}}, BesideIn("app")},
         {"bare-folder", {}, {}, "app", {{"HOME", "{R}/home"}}, BesideIn("app")},
-        {"copied-from-windows", {"app/pelvanto.ini", "app/nyelv.ini", "app/timetable.dat"}, {},
-         "app", {{"HOME", "{R}/home"}}, BesideIn("app")},
+        {"copied-from-windows",
+         {"app/pelvanto.ini", "app/nyelv.ini", "app/timetable.dat"},
+         {},
+         "app",
+         {{"HOME", "{R}/home"}},
+         BesideIn("app")},
         // A folder run before keeps running as a folder, even in the installed layout.
         {"settings-in-installed-layout",
-         {"usr/bin/pelvanto.ini", "usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin",
-         {{"HOME", "{R}/home"}}, BesideIn("usr/bin")},
-        {"installed-layout", {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin",
-         {{"HOME", "{R}/home"}, {"XDG_DATA_DIRS", "{R}/elsewhere"}}, InstalledUnderHome},
+         {"usr/bin/pelvanto.ini", "usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
+         {{"HOME", "{R}/home"}},
+         BesideIn("usr/bin")},
+        {"installed-layout",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
+         {{"HOME", "{R}/home"}, {"XDG_DATA_DIRS", "{R}/elsewhere"}},
+         InstalledUnderHome},
         // The language file that lies beside the program keeps it a folder.
-        {"language-beside-and-in-share", {"usr/bin/nyelv.ini", "usr/share/pelvanto/nyelv.ini"},
-         {}, "usr/bin", {{"HOME", "{R}/home"}}, BesideIn("usr/bin")},
+        {"language-beside-and-in-share",
+         {"usr/bin/nyelv.ini", "usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
+         {{"HOME", "{R}/home"}},
+         BesideIn("usr/bin")},
         {"xdg-homes",
-         {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
          {{"HOME", "{R}/home"}, {"XDG_CONFIG_HOME", "{R}/cfg/"}, {"XDG_DATA_HOME", "{R}/data"}},
-         {"{R}/cfg/pelvanto/pelvanto.ini", "{R}/data/pelvanto/timetable.dat",
-          "{R}/usr/share/pelvanto/nyelv.ini"}},
+         {"{R}/cfg/pelvanto/pelvanto.ini", "{R}/data/pelvanto/timetable.dat", "{R}/usr/share/pelvanto/nyelv.ini"}},
         {"relative-xdg-homes-ignored",
-         {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
          {{"HOME", "{R}/home"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_DATA_HOME", "./data"}},
          InstalledUnderHome},
         {"xdg-homes-without-home",
-         {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
          {{"XDG_CONFIG_HOME", "{R}/cfg"}, {"XDG_DATA_HOME", "{R}/data"}},
-         {"{R}/cfg/pelvanto/pelvanto.ini", "{R}/data/pelvanto/timetable.dat",
-          "{R}/usr/share/pelvanto/nyelv.ini"}},
+         {"{R}/cfg/pelvanto/pelvanto.ini", "{R}/data/pelvanto/timetable.dat", "{R}/usr/share/pelvanto/nyelv.ini"}},
         // Nowhere of the user's own to write: the writes beside the program will say so.
-        {"no-home", {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin", {{"HOME", "relative"}},
-         BesideIn("usr/bin")},
+        {"no-home", {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin", {{"HOME", "relative"}}, BesideIn("usr/bin")},
     };
     for (const TPathsCase& c : cases) Run(c);
 }
@@ -79,8 +96,7 @@ TEST_F(UserFoldersTest, CreatesOnlyMissingFoldersPrivateAndTheFirstRunWritesTher
     ::chmod((home / ".config").c_str(), 0750);
     const mode_t savedMask = ::umask(022);
     const TProgramPaths paths = {(home / ".config/pelvanto/pelvanto.ini").string(),
-                                 (home / ".local/share/pelvanto/timetable.dat").string(),
-                                 Path("nyelv.ini").string()};
+                                 (home / ".local/share/pelvanto/timetable.dat").string(), Path("nyelv.ini").string()};
     MakeUserFolders(paths);
     ::umask(savedMask);
 
@@ -94,8 +110,8 @@ TEST_F(UserFoldersTest, CreatesOnlyMissingFoldersPrivateAndTheFirstRunWritesTher
     SetProgramPaths(paths);
     const TSettings s = LoadSettings();
     EXPECT_EQ(s.DataFileName, paths.DefaultDataFile);
-    EXPECT_EQ(ReadBytes(paths.SettingsFile), "[Default]\r\nDBFN=" + paths.DefaultDataFile +
-                                                 "\r\nP\xE1ros h\xE9t:B h\xE9t=1\r\n");
+    EXPECT_EQ(ReadBytes(paths.SettingsFile),
+              "[Default]\r\nDBFN=" + paths.DefaultDataFile + "\r\nP\xE1ros h\xE9t:B h\xE9t=1\r\n");
 }
 
 } // namespace

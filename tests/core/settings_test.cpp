@@ -1,7 +1,7 @@
 #include "calendar_lang.hpp"
+#include "ini.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
-#include "ini.hpp"
 
 namespace {
 
@@ -12,8 +12,7 @@ const std::string ParityKey = "P\xE1ros h\xE9t:B h\xE9t";
 TEST_F(SettingsTest, FirstRunCreatesTheFile) {
     const TSettings s = LoadSettings();
     const std::string dataFile = Dir.string() + "/timetable.dat";
-    EXPECT_EQ(ReadBytes(SettingsFileName()),
-              "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n");
+    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n");
     EXPECT_EQ(SettingsFileName(), Dir.string() + "/pelvanto.ini");
     EXPECT_EQ(s.DataFileName, dataFile);
     EXPECT_TRUE(s.EvenWeekIsB);
@@ -48,8 +47,8 @@ TEST_F(SettingsTest, ReadsAFileWrittenOnWindows) {
 }
 
 TEST_F(SettingsTest, ParityValues) {
-    const std::pair<const char*, bool> cases[] = {{"0x10", true}, {"igen", true}, {"0", false},
-                                                  {"1", true},    {"", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"0x10", true}, {"igen", true}, {"0", false}, {"1", true}, {"", true}};
     for (auto [value, expected] : cases) {
         SCOPED_TRACE(value);
         WriteBytes(SettingsFileName(), "[Default]\r\n" + ParityKey + "=" + value + "\r\n");
@@ -64,7 +63,8 @@ TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
     EXPECT_EQ(LoadSettings().Language, "English");
 
     // Binary garbage with no usable section: a first run that keeps the garbage's bytes.
-    const std::string garbage = "\x00\x01\xFF[Def\x00" "ault]\x7F\r\n=\x00=\r\n"s;
+    const std::string garbage = "\x00\x01\xFF[Def\x00"
+                                "ault]\x7F\r\n=\x00=\r\n"s;
     WriteBytes(SettingsFileName(), garbage);
     const TSettings s = LoadSettings();
     EXPECT_EQ(ReadBytes(SettingsFileName()),

@@ -1,5 +1,5 @@
-#include "timetable.hpp"
 #include "test_util.hpp"
+#include "timetable.hpp"
 
 #include <cstring>
 
@@ -51,8 +51,8 @@ TEST_F(TimetableTest, OpenFailuresAreReportedAndKeepStoredTable) {
     SetLesson(StoredTable, 'A', 0, 0, "kept");
     WriteBytes(Path("file"), "x");
     std::filesystem::create_directory(Path("dir"));
-    for (const std::string& path : {Path("missing.dat").string(), Path("dir").string(),
-                                    Path("file").string() + "/t.dat", std::string()}) {
+    for (const std::string& path :
+         {Path("missing.dat").string(), Path("dir").string(), Path("file").string() + "/t.dat", std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(ReadTimetable(path), TReadResult::OpenFailed);
         EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
@@ -118,8 +118,8 @@ TEST_F(TimetableTest, CopyWeekCopiesAllOfIt) {
 TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
     WriteBytes(Path("file"), "x");
     std::filesystem::create_directory(Path("dir"));
-    for (const std::string& path : {Path("file").string() + "/t.dat", Path("dir").string(),
-                                    Path("missing") .string() + "/t.dat"}) {
+    for (const std::string& path :
+         {Path("file").string() + "/t.dat", Path("dir").string(), Path("missing").string() + "/t.dat"}) {
         SCOPED_TRACE(path);
         try {
             WriteTimetable(path, WorkTable);
@@ -143,11 +143,14 @@ TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(TimetableTest, SaveWritesExactlyOneRecord) {
-    SetLesson(WorkTable, 'A', 0, 0, "\xC1rp\xE1""d"); // Windows-1250 bytes go out as they are
+    SetLesson(WorkTable, 'A', 0, 0,
+              "\xC1rp\xE1"
+              "d"); // Windows-1250 bytes go out as they are
     WriteTimetable(Path("t.dat").string(), WorkTable);
     const std::string bytes = ReadBytes(Path("t.dat"));
     ASSERT_EQ(bytes.size(), 1680u);
-    EXPECT_EQ(bytes.substr(0, 6), "\x05\xC1rp\xE1""d");
+    EXPECT_EQ(bytes.substr(0, 6), "\x05\xC1rp\xE1"
+                                  "d");
     ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
     EXPECT_EQ(0, std::memcmp(&StoredTable, &WorkTable, sizeof(TTimetable)));
 }

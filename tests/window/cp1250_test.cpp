@@ -60,14 +60,20 @@ private slots:
     void toAnsi_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("Hungarian lower case") << QStringLiteral("áéíóöőúüű") << QByteArray("\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB");
-        QTest::newRow("Hungarian upper case") << QStringLiteral("ÁÉÍÓÖŐÚÜŰ") << QByteArray("\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB");
-        QTest::newRow("other letters of the code page") << QStringLiteral("€ŠšŽžčř„") << QByteArray("\x80\x8A\x9A\x8E\x9E\xE8\xF8\x84");
+        QTest::newRow("Hungarian lower case")
+            << QStringLiteral("áéíóöőúüű") << QByteArray("\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB");
+        QTest::newRow("Hungarian upper case")
+            << QStringLiteral("ÁÉÍÓÖŐÚÜŰ") << QByteArray("\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB");
+        QTest::newRow("other letters of the code page")
+            << QStringLiteral("€ŠšŽžčř„") << QByteArray("\x80\x8A\x9A\x8E\x9E\xE8\xF8\x84");
         QTest::newRow("letters the code page lacks") << QStringLiteral("añ日本x") << QByteArray("a???x");
         QTest::newRow("beyond the basic plane is one character") << QStringLiteral("1😀2") << QByteArray("1?2");
         QTest::newRow("a lone surrogate is one character")
             << QStringLiteral("1") + QChar(0xD800) + QStringLiteral("2") + QChar(0xDC00) << QByteArray("1?2?");
-        QTest::newRow("a real SUB control character stays") << QStringLiteral("a\x1A" "b") << QByteArray("a\x1A" "b");
+        QTest::newRow("a real SUB control character stays") << QStringLiteral("a\x1A"
+                                                                              "b")
+                                                            << QByteArray("a\x1A"
+                                                                          "b");
         QTest::newRow("the replacement character is not in the code page") << QString(QChar(0xFFFD)) << QByteArray("?");
         QTest::newRow("empty") << QString() << QByteArray();
     }
@@ -96,7 +102,8 @@ private slots:
             const QString decoded = FromAnsi(std::string(1, char(byte)));
             if (!expected || decoded != QString(QChar(*expected)))
                 differences << QStringLiteral("byte %1: ours %2, ICU's %3")
-                                   .arg(Hex(byte), decoded.isEmpty() ? QStringLiteral("none") : Hex(decoded.at(0).unicode()),
+                                   .arg(Hex(byte),
+                                        decoded.isEmpty() ? QStringLiteral("none") : Hex(decoded.at(0).unicode()),
                                         expected ? Hex(*expected) : QStringLiteral("none"));
         }
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));

@@ -62,12 +62,14 @@ private slots:
             else if (auto* box = qobject_cast<QGroupBox*>(control))
                 expected = box->title();
             QVERIFY2(!expected.isEmpty(), qPrintable(control->objectName()));
-            QCOMPARE(AccessibleName(control) + " <- " + control->objectName(), expected + " <- " + control->objectName());
+            QCOMPARE(AccessibleName(control) + " <- " + control->objectName(),
+                     expected + " <- " + control->objectName());
             seen << control->objectName();
         }
-        QStringList controls{"hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2", "dsiplord", "hetl",
-                             "Label9", "nyil", "l1", "l2", "l3", "l4", "l5", "Label2", "Label3", "Label4",
-                             "Label5", "Label6", "Label7", "Label8", "ParosParatlan", "AParos", "AParatlan"};
+        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2", "dsiplord", "hetl",
+                             "Label9",        "nyil",        "l1",         "l2",      "l3",      "l4",       "l5",
+                             "Label2",        "Label3",      "Label4",     "Label5",  "Label6",  "Label7",   "Label8",
+                             "ParosParatlan", "AParos",      "AParatlan"};
         seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);
@@ -85,17 +87,18 @@ private slots:
         QTest::newRow("at start") << QStringList() << "Magyar" << 'A' << QString();
         QTest::newRow("other week") << QStringList{"week"} << "Magyar" << 'B' << QString();
         QTest::newRow("typed") << QStringList{"edit", "type"} << "Magyar" << 'A' << "Kedd 3: Matematika";
-        QTest::newRow("typed in week B") << QStringList{"edit", "week", "type"} << "Magyar" << 'B' << "Kedd 3: Matematika";
-        QTest::newRow("typed, away and back") << QStringList{"edit", "type", "week", "week"} << "Magyar" << 'A'
-                                              << "Kedd 3: Matematika";
+        QTest::newRow("typed in week B") << QStringList{"edit", "week", "type"} << "Magyar" << 'B'
+                                         << "Kedd 3: Matematika";
+        QTest::newRow("typed, away and back")
+            << QStringList{"edit", "type", "week", "week"} << "Magyar" << 'A' << "Kedd 3: Matematika";
         QTest::newRow("English") << QStringList{"English"} << "English" << 'A' << QString();
         QTest::newRow("English, other week") << QStringList{"English", "week"} << "English" << 'B' << QString();
         QTest::newRow("English, typed") << QStringList{"English", "edit", "type"} << "English" << 'A'
                                         << "Tuesday 3: Matematika";
-        QTest::newRow("English chosen while editing") << QStringList{"edit", "type", "English"} << "Magyar" << 'A'
-                                                      << "Kedd 3: Matematika";
-        QTest::newRow("English chosen while editing, saved") << QStringList{"edit", "type", "English", "save"}
-                                                             << "English" << 'A' << "Tuesday 3: Matematika";
+        QTest::newRow("English chosen while editing")
+            << QStringList{"edit", "type", "English"} << "Magyar" << 'A' << "Kedd 3: Matematika";
+        QTest::newRow("English chosen while editing, saved")
+            << QStringList{"edit", "type", "English", "save"} << "English" << 'A' << "Tuesday 3: Matematika";
         QTest::newRow("English, then Magyar") << QStringList{"English", "Magyar"} << "Magyar" << 'A' << QString();
     }
     void cellNames() {
@@ -138,7 +141,10 @@ private slots:
         for (int day = 0; day < 5; ++day)
             for (int lesson = 0; lesson < 7; ++lesson) {
                 names << CellName(*form, day, lesson);
-                expected << QStringLiteral("%1 %2: %3").arg(Lang(qPrintable(language), day + 1)).arg(lesson + 1).arg(texts[day * 7 + lesson]);
+                expected << QStringLiteral("%1 %2: %3")
+                                .arg(Lang(qPrintable(language), day + 1))
+                                .arg(lesson + 1)
+                                .arg(texts[day * 7 + lesson]);
             }
         QCOMPARE(names, expected);
         if (!typedCellName.isEmpty()) QCOMPARE(CellName(*form, 1, 2), typedCellName);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 QByteArray Week(const QByteArray& file, char week) { return file.mid(week == 'A' ? 0 : 840, 840); }
 
 QByteArray WithWeek(QByteArray file, char week, const QByteArray& content) {
@@ -158,10 +157,14 @@ private slots:
         QTest::addColumn<bool>("typingKept");
         QTest::addColumn<QString>("savedA"); // which week's old content, "+" the typing
         QTest::addColumn<QString>("savedB");
-        QTest::newRow("B:= A with A shown") << "BitBtn2" << 'A' << true << "A+" << "A";
-        QTest::newRow("A:= B with B shown") << "BitBtn1" << 'B' << true << "B" << "B+";
-        QTest::newRow("B:= A with B shown") << "BitBtn2" << 'B' << false << "A" << "A";
-        QTest::newRow("A:= B with A shown") << "BitBtn1" << 'A' << false << "B" << "B";
+        QTest::newRow("B:= A with A shown") << "BitBtn2" << 'A' << true << "A+"
+                                            << "A";
+        QTest::newRow("A:= B with B shown") << "BitBtn1" << 'B' << true << "B"
+                                            << "B+";
+        QTest::newRow("B:= A with B shown") << "BitBtn2" << 'B' << false << "A"
+                                            << "A";
+        QTest::newRow("A:= B with A shown") << "BitBtn1" << 'A' << false << "B"
+                                            << "B";
     }
     void copyButtonsWithFreshTyping() {
         QFETCH(QString, button);
@@ -175,7 +178,8 @@ private slots:
         QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("friss"), false));
 
         Button(*form, qPrintable(button))->click();
-        QCOMPARE(CellText(*form, 1, 2), typingKept ? QStringLiteral("friss") : WeekTexts(shown == 'A' ? 'B' : 'A')[1 * 7 + 2]);
+        QCOMPARE(CellText(*form, 1, 2),
+                 typingKept ? QStringLiteral("friss") : WeekTexts(shown == 'A' ? 'B' : 'A')[1 * 7 + 2]);
         Boxes.Answers = {true};
         Button(*form, "szerkesztes")->click();
 
@@ -325,7 +329,8 @@ private slots:
 
         QCOMPARE(Boxes.Asked.size(), 2);
         QCOMPARE(Boxes.Asked[0], "confirm: " + Lang(19));
-        QVERIFY2(Boxes.Asked[1].startsWith("error: ") && Boxes.Asked[1].contains("timetable.dat"), qPrintable(Boxes.Asked[1]));
+        QVERIFY2(Boxes.Asked[1].startsWith("error: ") && Boxes.Asked[1].contains("timetable.dat"),
+                 qPrintable(Boxes.Asked[1]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(form->windowTitle(), title);
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B"));

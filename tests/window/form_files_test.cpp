@@ -27,8 +27,7 @@ private slots:
         QList<int> ended;
         TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; });
         QCOMPARE(ended, QList<int>{1});
-        QCOMPARE(Boxes.Asked,
-                 QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
+        QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
     }

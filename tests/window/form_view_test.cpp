@@ -65,8 +65,10 @@ private slots:
         const QRect column = grid->visualRect(grid->model()->index(0, weekday - 1))
                                  .translated(grid->viewport()->mapTo(form.get(), QPoint(0, 0)));
         const int middle = Label(*form, "nyil")->geometry().center().x();
-        QVERIFY2(column.left() < middle && middle < column.right(),
-                 qPrintable(QStringLiteral("marker middle %1, column %2..%3").arg(middle).arg(column.left()).arg(column.right())));
+        QVERIFY2(
+            column.left() < middle && middle < column.right(),
+            qPrintable(
+                QStringLiteral("marker middle %1, column %2..%3").arg(middle).arg(column.left()).arg(column.right())));
     }
 
     // Week 3 is odd: with even weeks B it is an A week, otherwise a B week.
@@ -91,8 +93,10 @@ private slots:
         QCOMPARE(GridTexts(*form), WeekTexts(letter));
         QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
         QCOMPARE(Label(*form, "Label9")->text(), QString(QLatin1Char(letter)));
-        QCOMPARE(Button(*form, "hetselect")->text(), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
-        QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), letter)), qPrintable(form->windowTitle()));
+        QCOMPARE(Button(*form, "hetselect")->text(),
+                 QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
+        QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), letter)),
+                 qPrintable(form->windowTitle()));
         QCOMPARE(Find<QRadioButton>(*form, "AParatlan")->isChecked(), letter == 'A');
         QCOMPARE(Find<QRadioButton>(*form, "AParos")->isChecked(), letter == 'B');
         QCOMPARE(QByteArray::fromStdString(Dir->Setting(KeyEvenWeekIsB)), writtenBack);
@@ -108,7 +112,8 @@ private slots:
             QCOMPARE(GridTexts(*form), WeekTexts(letter));
             QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
             QCOMPARE(Label(*form, "Label9")->text(), QString(QLatin1Char(letter)));
-            QCOMPARE(Button(*form, "hetselect")->text().left(4), QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
+            QCOMPARE(Button(*form, "hetselect")->text().left(4),
+                     QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
             QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         }
         QVERIFY(!OpenEditor(*form, 1, 1));
@@ -149,7 +154,8 @@ private slots:
         QCOMPARE(Button(*form, "hetselect")->text(), "\"B\" " + Lang("English", 18));
         QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang("English", 20));
         QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang("English", 21));
-        QVERIFY(form->windowTitle().startsWith(Lang("English", 13) + " - " + Lang("English", 3) + " - " + Lang("English", 22)));
+        QVERIFY(form->windowTitle().startsWith(Lang("English", 13) + " - " + Lang("English", 3) + " - " +
+                                               Lang("English", 22)));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
 
         Find<QAction>(*form, "Magyar1")->trigger();
@@ -183,8 +189,8 @@ private slots:
     void badLanguageFile_data() {
         QTest::addColumn<QByteArray>("languageFile");
         QTest::addColumn<std::string>("savedLanguage");
-        QTest::newRow("list ends at once") << QByteArray("[Languages]\r\n00000=-\r\n[Magyarul]\r\n00001=H\r\n")
-                                           << std::string("<missing>");
+        QTest::newRow("list ends at once")
+            << QByteArray("[Languages]\r\n00000=-\r\n[Magyarul]\r\n00001=H\r\n") << std::string("<missing>");
         QTest::newRow("no language listed exists")
             << QByteArray("[Languages]\r\n00000=Klingon\r\n00001=-\r\n") << std::string("Klingon");
         QTest::newRow("no language file") << QByteArray() << std::string("<missing>");
@@ -263,7 +269,8 @@ private slots:
         for (auto* button : form->findChildren<TFancyButton*>()) controls << button;
         for (QWidget* control : controls)
             QVERIFY2(form->rect().contains(control->geometry()), qPrintable(control->objectName()));
-        for (TFancyButton* button : {Button(*form, "hetselect"), Button(*form, "szerkesztes"), Button(*form, "exitbutton")}) {
+        for (TFancyButton* button :
+             {Button(*form, "hetselect"), Button(*form, "szerkesztes"), Button(*form, "exitbutton")}) {
             for (const QString& caption : {button->text(), "\"A\" " + Lang(14), "\"A\" " + Lang(18)})
                 QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= button->width() - 8, qPrintable(caption));
         }

@@ -11,9 +11,9 @@
 namespace {
 
 // What the grid wore before the palette and its own style took over.
-const QString FormerStyleSheet = QStringLiteral(
-    "QTableView { gridline-color: #c0c0c0; }"
-    "QLineEdit { background: #000000; color: #808000; border: none; font-weight: bold; }");
+const QString FormerStyleSheet =
+    QStringLiteral("QTableView { gridline-color: #c0c0c0; }"
+                   "QLineEdit { background: #000000; color: #808000; border: none; font-weight: bold; }");
 
 struct TShot {
     QString State;
@@ -67,7 +67,8 @@ private slots:
         QCOMPARE(former.size(), ours.size());
         for (int i = 0; i < ours.size(); ++i) {
             QVERIFY2(!ours[i].Image.isNull(), qPrintable(ours[i].State));
-            QVERIFY2(ours[i].Image == former[i].Image, qPrintable(ours[i].State + QStringLiteral(": the pictures differ")));
+            QVERIFY2(ours[i].Image == former[i].Image,
+                     qPrintable(ours[i].State + QStringLiteral(": the pictures differ")));
         }
     }
 };

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // 20 characters each, the most a lesson holds: accented, and the widest capitals.
 const QStringList LongLessons{"Szőnyegszövő műhelye", "WWWWWWWWWWWWWWWWWWWW", "ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ",
                               "MMMMMMMMMMMMMMMMMMMM", "Fűrészművészkedések!"};
@@ -34,8 +33,7 @@ constexpr int LongRow = 3; // the lesson that holds them in week B, Monday .. Fr
 QString Poppler(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("%1 did not run (poppler-utils installed?): %2")
                                     .arg(tool, QString::fromLocal8Bit(process.readAllStandardError()))),
                      __FILE__, __LINE__);
@@ -89,8 +87,8 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
             const QRegularExpression pattern(QLatin1Char('^') + row.join(QStringLiteral("\\s+")) + QLatin1Char('$'));
             const int line = LineWith(lines, lessons[lesson]);
             QVERIFY2(line > previous && pattern.match(lines[line].trimmed()).hasMatch(),
-                     qPrintable(QStringLiteral("lesson %1 of week %2: %3").arg(lesson + 1).arg(week).arg(
-                         lines.value(line))));
+                     qPrintable(
+                         QStringLiteral("lesson %1 of week %2: %3").arg(lesson + 1).arg(week).arg(lines.value(line))));
             previous = line;
         }
         after = previous;
@@ -297,7 +295,7 @@ private slots:
             form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
             QVERIFY(TypeInCell(*form, 1, 2, LongLessons[0]));
             form->findChild<TFancyButton*>(QStringLiteral("hetselect"))->click(); // week A goes into the working copy
-            QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Kémia új"), false)); // its editor still open
+            QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Kémia új"), false));  // its editor still open
             weeks[0][1 * 7 + 2] = LongLessons[0];
             weeks[1][4 * 7 + 6] = QStringLiteral("Kémia új");
         }
@@ -396,8 +394,8 @@ private slots:
         const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
         QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
         Dir->Write("locked/old.pdf", "an older page");
-        const auto unlock = qScopeGuard(
-            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto unlock =
+            qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "Magyar";

@@ -31,7 +31,8 @@ void TScriptedBoxes::Record(const char* kind, const QString& text) {
 
 TProgramDir::TProgramDir(TDate today) {
     ResetProgramState(QFile::encodeName(Dir.path()).toStdString(), [today] { return today; });
-    if (!QFile::copy(QFile::decodeName(ShippedLanguageFile), Path(LanguageFile))) qFatal("cannot copy the language file");
+    if (!QFile::copy(QFile::decodeName(ShippedLanguageFile), Path(LanguageFile)))
+        qFatal("cannot copy the language file");
 }
 
 std::string TProgramDir::AnsiPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
@@ -159,11 +160,16 @@ QString Mode(const TForm1& form) {
     const bool shown[] = {!Find<QGroupBox>(form, "ParosParatlan")->isHidden(), !Button(form, "BitBtn1")->isHidden(),
                           !Button(form, "BitBtn2")->isHidden(), Grid(form)->Editing()};
     const QString edit = Button(form, "szerkesztes")->text(), week = Button(form, "hetselect")->text().mid(4);
-    if (edit == Lang(9) && week == Lang(14) && std::all_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
+    if (edit == Lang(9) && week == Lang(14) &&
+        std::all_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("editing");
-    if (edit == Lang(11) && week == Lang(18) && std::none_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
+    if (edit == Lang(11) && week == Lang(18) &&
+        std::none_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("viewing");
     return QStringLiteral("mixed: edit button '%1', week button '%2', box/copy/copy/editing %3%4%5%6")
         .arg(edit, Button(form, "hetselect")->text())
-        .arg(shown[0]).arg(shown[1]).arg(shown[2]).arg(shown[3]);
+        .arg(shown[0])
+        .arg(shown[1])
+        .arg(shown[2])
+        .arg(shown[3]);
 }

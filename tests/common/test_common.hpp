@@ -4,10 +4,13 @@
 
 #include "calendar_lang.hpp"
 
+#include <cstdlib>
 #include <string>
 
-// The language file the program ships, data/nyelv.ini.
-inline const char* const ShippedLanguageFile = PELVANTO_LANG_FILE;
+// The language file the program ships, data/nyelv.ini, or the copy that tests/as_user.sh
+// makes where an ordinary user can read it.
+inline const char* const ShippedLanguageFile =
+    std::getenv("PELVANTO_LANG_FILE") ? std::getenv("PELVANTO_LANG_FILE") : PELVANTO_LANG_FILE;
 
 // The program's files in its folder.
 inline const char* const SettingsFile = "pelvanto.ini";

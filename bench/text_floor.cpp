@@ -3,6 +3,7 @@
 // colours, with the edit-mode controls built and hidden) but reads no file and has no
 // logic. What pelvanto's start costs beyond this window is the program's own.
 #include "fancy_button.hpp"
+#include "looks.hpp"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,26 +13,6 @@
 #include <QTableWidget>
 
 namespace {
-
-const QColor Black(0, 0, 0);
-const QColor Olive(128, 128, 0);
-const QColor Green(0, 128, 0);
-
-QFont MakeFont(const QStringList& families, int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void SetColours(QWidget* widget, const QColor& text) {
-    QPalette palette = widget->palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, Black);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, text);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 template <class T> T* Placed(T* widget, int left, int top, int width, int height, const QFont& font) {
     widget->setGeometry(left, top, width, height);
@@ -48,12 +29,11 @@ const char* const Lessons[] = {"Matematika", "Magyar nyelv", "Történelem",  "F
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const QStringList comic{"Comic Sans MS", "Comic Neue"}, arial{"Arial", "Liberation Sans"};
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Órarend - Szerda - Páratlan/A hét (c) Pelvanto text floor"));
     window.setFixedSize(681, 321);
-    const QFont windowFont = MakeFont({"MS Sans Serif", "Liberation Sans"}, 11, false);
+    const QFont windowFont = MakeFont(SansSerif, 11, false);
     window.setFont(windowFont);
     SetColours(&window, Olive);
 
@@ -67,8 +47,8 @@ int main(int argc, char* argv[]) {
         result->adjustSize();
         return result;
     };
-    const QFont lessonFont = MakeFont(comic, 21, true), dayFont = MakeFont(comic, 19, true),
-                letterFont = MakeFont(comic, 32, true);
+    const QFont lessonFont = MakeFont(ComicSans, 21, true), dayFont = MakeFont(ComicSans, 19, true),
+                letterFont = MakeFont(ComicSans, 32, true);
     for (int i = 0; i < 7; ++i) label(QString::number(i + 1), 8, 40 + 24 * i, lessonFont);
     const char* const days[] = {"Hétfő", "Kedd", "Szerda", "Csütörtök", "Péntek"};
     for (int i = 0; i < 5; ++i) label(QString::fromUtf8(days[i]), 40 + 128 * i, 8, dayFont);
@@ -78,7 +58,7 @@ int main(int argc, char* argv[]) {
 
     // Widgets that measure their text when they are made are made in their own font,
     // so that no font engine is loaded that paints nothing.
-    const QFont gridFont = MakeFont(arial, 16, true);
+    const QFont gridFont = MakeFont(Arial, 16, true);
     window.setFont(gridFont);
     auto* grid = Placed(new QTableWidget(7, 5, &window), 24, 40, 649, 177, gridFont);
     window.setFont(windowFont);
@@ -92,7 +72,7 @@ int main(int argc, char* argv[]) {
     for (int cell = 0; cell < 35; ++cell)
         grid->setItem(cell % 7, cell / 7, new QTableWidgetItem(QString::fromUtf8(Lessons[cell % 15])));
 
-    const QFont buttonFont = MakeFont(arial, 16, false);
+    const QFont buttonFont = MakeFont(Arial, 16, false);
     auto button = [&](int left, int top, int width, const char* caption) {
         auto* result = new TFancyButton(&window);
         result->setGeometry(left, top, width, 25);
@@ -106,10 +86,10 @@ int main(int argc, char* argv[]) {
     button(200, 280, 57, "A:= B")->hide();
     button(464, 281, 57, "B:= A")->hide();
 
-    auto* box = Placed(new QGroupBox(&window), 552, 248, 121, 65, MakeFont(arial, 21, true));
+    auto* box = Placed(new QGroupBox(&window), 552, 248, 121, 65, MakeFont(Arial, 21, true));
     box->setTitle(QStringLiteral("\"A\" hét"));
-    Placed(new QRadioButton(QStringLiteral("Páros"), box), 8, 23, 89, 17, MakeFont(arial, 16, true));
-    Placed(new QRadioButton(QStringLiteral("Páratlan"), box), 8, 40, 105, 20, MakeFont(arial, 16, true))
+    Placed(new QRadioButton(QStringLiteral("Páros"), box), 8, 23, 89, 17, MakeFont(Arial, 16, true));
+    Placed(new QRadioButton(QStringLiteral("Páratlan"), box), 8, 40, 105, 20, MakeFont(Arial, 16, true))
         ->setChecked(true);
     box->hide();
 

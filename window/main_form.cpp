@@ -5,6 +5,7 @@
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
+#include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_page.hpp"
 #include "settings.hpp"
@@ -33,37 +34,12 @@
 
 namespace {
 
-const QColor Black(0, 0, 0);
-const QColor Olive(128, 128, 0);
-const QColor Green(0, 128, 0);
-const QColor Silver(192, 192, 192);
-
-const QStringList ComicSans{"Comic Sans MS", "Comic Neue"};
-const QStringList Arial{"Arial", "Liberation Sans"};
-const QStringList SansSerif{"MS Sans Serif", "Liberation Sans"};
-
 constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;  // under the middle of Monday's column
 const QSize FormSize(681, 321); // the client area of a 697 x 355 window
 
 const char* const AuthorshipNotice = " (c) Pelvanto";
-
-QFont MakeFont(const QStringList& families, int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void SetColours(QWidget* widget, const QColor& text) {
-    QPalette palette = widget->palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, Black);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, text);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 // Labels size themselves to their caption, as they did on Windows.
 void SetCaption(QLabel* label, const QString& caption) {

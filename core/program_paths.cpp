@@ -28,7 +28,7 @@ std::string Join(std::string dir, const std::string& name) {
     return dir + name;
 }
 
-// The base directory specification allows absolute paths only; anything else is ignored.
+// XDG folders count only when given as absolute paths; anything else is ignored.
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 std::string BaseDir(const TEnvironment& env, const char* variable, const std::string& home, const char* underHome) {

@@ -52,6 +52,9 @@ QString Text(TextId id) { return FromAnsi(LangText(id)); }
 // The week button's caption starts with the other week's letter in quotes.
 QString WeekPrefix(char week) { return QStringLiteral("\"%1\" ").arg(QLatin1Char(week)); }
 
+// The word for an odd or an even week.
+QString ParityWordOf(int weekNumber) { return Text(weekNumber % 2 != 0 ? 22 : 21); }
+
 char OtherWeek(char week) { return week == 'A' ? 'B' : 'A'; }
 
 // Grid lines in the palette's Mid colour, as Qt's common style draws them; the
@@ -328,7 +331,7 @@ void TForm1::NameGrid() {
     dsiplord->setAccessibleName(Text(13) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(23));
 }
 
-QString TForm1::ParityWord() const { return Text(WeekNumber(RefreshDay) % 2 != 0 ? 22 : 21); }
+QString TForm1::ParityWord() const { return ParityWordOf(WeekNumber(RefreshDay)); }
 
 void TForm1::GridToWeek(char week) {
     for (int day = 0; day < DaysPerWeek; ++day)
@@ -431,9 +434,10 @@ void TForm1::Angol1Click() {
 }
 
 TPrintedPage TForm1::PrintedPage() const {
-    TPrintedPage page = PageInLanguage();
-    page.CurrentWeek = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
-    page.ParityWord = ParityWord();
+    const TDate today = Today(); // one date for the whole page
+    TPrintedPage page = PageInLanguage(today);
+    page.CurrentWeek = WeekLetter(WeekNumber(today), EvenWeekIsB);
+    page.ParityWord = ParityWordOf(WeekNumber(today));
     const bool editing = InEditMode();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)

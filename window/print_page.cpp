@@ -104,10 +104,9 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 
 } // namespace
 
-TPrintedPage PageInLanguage() {
+TPrintedPage PageInLanguage(const TDate& today) {
     TPrintedPage page;
     page.Title = Text(13);
-    const TDate today = Today();
     page.Date = QDate(today.Year, today.Month, today.Day);
     for (TextId day = 1; day <= DaysPerWeek; ++day) page.DayNames << Text(day);
     page.WeekWord = Text(23);

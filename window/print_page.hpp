@@ -21,9 +21,9 @@ struct TPrintedPage {
     QStringList Lessons[2]; // weeks A and B: 35 texts each, Monday's 7 lessons first
 };
 
-// The page's texts in the language in use and today's date; the caller adds the
-// lessons and the current week.
-TPrintedPage PageInLanguage();
+// The page's texts in the language in use and the date of printing; the caller adds
+// the lessons and the current week.
+TPrintedPage PageInLanguage(const TDate& today);
 
 // Paints the page over the whole of the device: black on white, whatever was there.
 // False when the device cannot be painted on.

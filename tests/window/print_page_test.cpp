@@ -54,7 +54,7 @@ int LineWith(const QStringList& lines, const QString& text) {
 }
 
 TPrintedPage SamplePage() {
-    TPrintedPage page = PageInLanguage();
+    TPrintedPage page = PageInLanguage(Today());
     page.CurrentWeek = 'B';
     page.ParityWord = Lang(22);
     page.Lessons[0] = WeekTexts('A');
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(13) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
-        TPrintedPage expected = PageInLanguage();
+        TPrintedPage expected = PageInLanguage(Today());
         expected.CurrentWeek = 'A'; // week 3, even weeks B
         expected.ParityWord = Lang(22);
         expected.Lessons[0] = weeks[0];

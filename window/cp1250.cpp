@@ -65,3 +65,5 @@ std::string ToAnsi(const QString& text) {
     for (const uint codePoint : text.toUcs4()) bytes += Encode(codePoint);
     return bytes;
 }
+
+QString Text(TextId id) { return FromAnsi(LangText(id)); }

@@ -47,8 +47,6 @@ void SetCaption(QLabel* label, const QString& caption) {
     label->adjustSize();
 }
 
-QString Text(TextId id) { return FromAnsi(LangText(id)); }
-
 // The week button's caption starts with the other week's letter in quotes.
 QString WeekPrefix(char week) { return QStringLiteral("\"%1\" ").arg(QLatin1Char(week)); }
 

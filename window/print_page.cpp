@@ -1,6 +1,7 @@
 #include "print_page.hpp"
 
 #include "cp1250.hpp"
+#include "looks.hpp"
 #include "timetable.hpp"
 
 #include <QDir>
@@ -16,20 +17,11 @@
 
 namespace {
 
-const QStringList Families{"Arial", "Liberation Sans"};
 const QColor LineColour(150, 150, 150);
-
-QString Text(TextId id) { return FromAnsi(LangText(id)); }
 
 [[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
 
-QFont PageFont(double pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies(Families);
-    font.setPixelSize(std::max(1, int(pixelSize)));
-    font.setBold(bold);
-    return font;
-}
+QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
 
 // Draws text centred on x with its baseline at y, in the given font or, when it is
 // wider than room, in the largest smaller size that fits: a lesson on paper is never cut.

@@ -6,6 +6,7 @@
 #include "ini.hpp"
 #include "main_form.hpp"
 #include "message_boxes.hpp"
+#include "refresh.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 #include "timetable.hpp"
@@ -103,7 +104,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     if (!NoMessages(state)) return;
     const TTimetable expected = FullTable();
-    const char week = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
+    const char week = WeekOfDate(Today(), EvenWeekIsB).Letter;
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=
@@ -111,28 +112,13 @@ void BM_FullRefresh(benchmark::State& state) {
                 return state.SkipWithError("the grid does not show the data file's week");
 }
 
-void Keep(std::string text) { benchmark::DoNotOptimize(text); }
-
-// The core calls of one refresh, made in the order TForm1::FormCreate makes them.
+// The core of the window's refresh: what FormCreate reads and works out before it
+// puts anything on screen.
 void CoreRefresh() {
-    Keep(LangText(9)); // is the window in edit mode?
-    const TSettings settings = LoadSettings();
-    DataFileName = settings.DataFileName;
-    EvenWeekIsB = settings.EvenWeekIsB;
-    CurrentLanguage = settings.Language;
-    LangFileName = ProgramPaths().LanguageFile;
-    if (ResolveLanguage() != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
-    for (TextId id : {1, 2, 3, 4, 5, 6, 7, 8, 13, 11, 20, 21, 22, 18}) Keep(LangText(id));
-    if (ReadTimetable(DataFileName) != TReadResult::Ok) throw std::runtime_error("no data file");
-    const char week = WeekLetter(CurrentWeekNumber(), EvenWeekIsB);
-    Keep(LangText(9)); // the week button's caption depends on the mode
-    Keep(LangText(18));
-    for (int day = 0; day < DaysPerWeek; ++day)
-        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) Keep(GetLesson(StoredTable, week, day, lesson));
-    benchmark::DoNotOptimize(IsoWeekday(Today()));
-    Keep(LangText(CurrentWeekNumber() % 2 != 0 ? 22 : 21));
-    benchmark::DoNotOptimize(WeekLetter(CurrentWeekNumber(), EvenWeekIsB));
-    Keep(LangText(23));
+    const TRefresh refresh = PrepareRefresh(Today());
+    if (refresh.Language != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
+    if (refresh.Timetable != TTimetableOutcome::Read) throw std::runtime_error("the data file was not read");
+    benchmark::DoNotOptimize(refresh);
 }
 
 void BM_RefreshCore(benchmark::State& state) {

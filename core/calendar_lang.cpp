@@ -62,9 +62,40 @@ std::string LangKey(TextId id) {
     return key;
 }
 
-std::string LangText(TextId id) {
+namespace {
+
+std::string ReadText(const std::string& section, TextId id) {
     if (LangFileName.empty()) return {};
-    return TIniFile(LangFileName).ReadString(CurrentLanguage, LangKey(id), "");
+    return TIniFile(LangFileName).ReadString(section, LangKey(id), "");
+}
+
+// Built-in wordings (Windows-1250): of the texts added after the first language files,
+// and of the close question, which must be asked even when the language file is gone.
+struct TBuiltIn {
+    TText Id;
+    const char* Hungarian;
+    const char* English;
+};
+constexpr TBuiltIn BuiltInTexts[] = {
+    {TText::CloseQuestion,
+     "Szerkeszt\xE9s k\xF6zben l\xE9psz ki. A nem mentett v\xE1ltoz\xE1sok elvesznek. Kil\xE9psz?",
+     "You are still editing. Unsaved changes will be lost. Exit anyway?"},
+    {TText::PrintCaption, "Nyomtat\xE1s...", "Print..."},
+    {TText::PdfCaption, "Ment\xE9s PDF-be...", "Save as PDF..."},
+};
+
+} // namespace
+
+std::string BuiltInText(TText id) {
+    for (const TBuiltIn& b : BuiltInTexts)
+        if (b.Id == id) return CurrentLanguage == "English" ? b.English : b.Hungarian;
+    return {};
+}
+
+std::string LangText(TText id) {
+    std::string text = ReadText(CurrentLanguage, static_cast<TextId>(id));
+    // A missing text of the first language files stays empty, as those files expect.
+    return text.empty() && id > TText::WeekWord ? BuiltInText(id) : text;
 }
 
 namespace {
@@ -92,7 +123,7 @@ TLanguageResult ResolveLanguage() {
     for (TextId i = 0; !langFile.SectionExists(CurrentLanguage);) {
         if (entries.empty() || i > *entries.rbegin()) return TLanguageResult::BadLanguageFile;
         CurrentLanguage = "Languages";
-        CurrentLanguage = LangText(i);
+        CurrentLanguage = ReadText(CurrentLanguage, i);
         if (CurrentLanguage == "-") return TLanguageResult::BadLanguageFile;
         SaveLanguage(CurrentLanguage);
         // Every missing entry up to the next one reads as this one did: skip to it.

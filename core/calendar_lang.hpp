@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "texts.hpp"
+
 struct TDate {
     int Year;
     int Month; // 1..12
@@ -31,9 +33,14 @@ std::uint8_t CurrentWeekNumber();
 extern std::string LangFileName;    // empty until the first refresh sets it
 extern std::string CurrentLanguage; // "Default" until the settings are read
 
-using TextId = int;
-std::string LangKey(TextId id);  // "00013" for 13
-std::string LangText(TextId id); // empty when missing, or while LangFileName is empty
+std::string LangKey(TextId id); // "00013" for 13
+// The text in the language in use; empty when missing, or while LangFileName is empty.
+// A text that language files written before it existed lack has a built-in wording,
+// English when the language in use is "English", else Hungarian.
+std::string LangText(TText id);
+// The built-in wording of a text in the language in use, for when the language file
+// cannot give it; empty for texts without one.
+std::string BuiltInText(TText id);
 
 enum class TLanguageResult { Resolved, BadLanguageFile };
 // Leaves in CurrentLanguage a section that exists, saving each name tried.

@@ -66,4 +66,4 @@ std::string ToAnsi(const QString& text) {
     return bytes;
 }
 
-QString Text(TextId id) { return FromAnsi(LangText(id)); }
+QString Text(TText id) { return FromAnsi(LangText(id)); }

@@ -11,4 +11,4 @@ QString FromAnsi(const std::string& bytes);
 // One byte per character; a character the code page lacks becomes "?".
 std::string ToAnsi(const QString& text);
 // A language text in the language in use, as the window shows it.
-QString Text(TextId id);
+QString Text(TText id);

@@ -1,5 +1,7 @@
 #include "fancy_button.hpp"
 
+#include "looks.hpp"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,11 +11,6 @@ namespace {
 
 constexpr int FrameWidth = 4;
 constexpr qreal CornerRadius = 6;
-const QColor FaceColor(0, 0, 0);
-const QColor HoverColor(128, 0, 0);
-const QColor CaptionColor(128, 128, 0);
-const QColor EngraveLight(96, 96, 96);
-const QColor FocusColor(192, 192, 192);
 
 } // namespace
 
@@ -38,9 +35,9 @@ void TFancyButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient frame(0, 0, 0, height());
-    frame.setColorAt(0, QColor(208, 208, 208));
-    frame.setColorAt(0.5, QColor(128, 128, 128));
-    frame.setColorAt(1, QColor(64, 64, 64));
+    frame.setColorAt(0, FrameTop);
+    frame.setColorAt(0.5, Gray);
+    frame.setColorAt(1, FrameBottom);
     QPainterPath outer;
     outer.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
     painter.fillPath(outer, frame);
@@ -48,11 +45,11 @@ void TFancyButton::paintEvent(QPaintEvent*) {
     const QRectF face = QRectF(rect()).adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
     QPainterPath inner;
     inner.addRoundedRect(face, CornerRadius - FrameWidth / 2.0, CornerRadius - FrameWidth / 2.0);
-    painter.fillPath(inner, underMouse() ? HoverColor : FaceColor);
+    painter.fillPath(inner, underMouse() ? Maroon : Black);
 
     if (hasFocus()) { // a dotted frame inside the face, as Windows marks the focused button
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(FocusColor, 1, Qt::DotLine));
+        painter.setPen(QPen(Silver, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(FrameWidth + 1, FrameWidth + 1, -FrameWidth - 2, -FrameWidth - 2));
         painter.setRenderHint(QPainter::Antialiasing);
@@ -67,6 +64,6 @@ void TFancyButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(EngraveLight);
     painter.drawText(caption.translated(1, 1), flags, text());
-    painter.setPen(CaptionColor);
+    painter.setPen(Olive);
     painter.drawText(caption, flags, text());
 }

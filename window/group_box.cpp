@@ -1,5 +1,7 @@
 #include "group_box.hpp"
 
+#include "looks.hpp"
+
 #include <QChildEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -8,8 +10,6 @@
 
 namespace {
 
-const QColor Shadow(128, 128, 128);
-const QColor Highlight(192, 192, 192);
 constexpr int CaptionLeft = 8;
 
 } // namespace
@@ -23,9 +23,9 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     // pixel below and right of the dark one makes it look etched.
     const int top = metrics.height() / 2 - 1;
     const QRect frame(0, top, width() - 2, height() - top - 2); // drawRect covers right() + 1
-    painter.setPen(Highlight);
+    painter.setPen(Silver);
     painter.drawRect(frame.translated(1, 1));
-    painter.setPen(Shadow);
+    painter.setPen(Gray);
     painter.drawRect(frame);
 
     if (title().isEmpty()) return;

@@ -10,6 +10,12 @@
 
 namespace {
 
+// Ends at once, writing nothing more: the window's answer to a bad language file.
+void EndProcess(int exitStatus) {
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
+}
+
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -41,7 +47,7 @@ int main(int argc, char* argv[]) {
     SetProgramPaths(paths);
 
     TQtMessageBoxes messages;
-    TForm1 form(messages);
+    TForm1 form(messages, EndProcess);
     messages.SetOwner(&form);
     form.show();
     return application.exec();

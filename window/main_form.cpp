@@ -7,30 +7,23 @@
 #include "ini.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
+#include "print_menu.hpp"
 #include "print_page.hpp"
+#include "refresh.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProxyStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
@@ -38,8 +31,6 @@ constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;  // under the middle of Monday's column
 const QSize FormSize(681, 321); // the client area of a 697 x 355 window
-
-const char* const AuthorshipNotice = " (c) Pelvanto";
 
 // Labels size themselves to their caption, as they did on Windows.
 void SetCaption(QLabel* label, const QString& caption) {
@@ -50,21 +41,7 @@ void SetCaption(QLabel* label, const QString& caption) {
 // The week button's caption starts with the other week's letter in quotes.
 QString WeekPrefix(char week) { return QStringLiteral("\"%1\" ").arg(QLatin1Char(week)); }
 
-// The word for an odd or an even week.
-QString ParityWordOf(int weekNumber) { return Text(weekNumber % 2 != 0 ? 22 : 21); }
-
 char OtherWeek(char week) { return week == 'A' ? 'B' : 'A'; }
-
-// Grid lines in the palette's Mid colour, as Qt's common style draws them; the
-// application's style may pick another. Cheaper than a style sheet on the grid.
-class TGridStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_Table_GridLineColor && option) return int(option->palette.color(QPalette::Mid).rgba());
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 template <class T> T* Named(T* object, const char* name) {
     object->setObjectName(QLatin1String(name));
@@ -72,11 +49,6 @@ template <class T> T* Named(T* object, const char* name) {
 }
 
 } // namespace
-
-void EndProcess(int exitStatus) {
-    std::fflush(nullptr);
-    std::_Exit(exitStatus);
-}
 
 TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -132,7 +104,7 @@ void TForm1::BuildControls() {
     const QFont letterFont = MakeFont(ComicSans, 32, true);
     hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
-    nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont({"DejaVu Sans"}, 32, true), Green);
+    nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont(Symbols, 32, true), Green);
 
     // The grid's hidden headers size themselves in the font they are born with, which
     // would load a font engine only for that. So the grid is born in its own font,
@@ -145,15 +117,6 @@ void TForm1::BuildControls() {
     dsiplord->setGeometry(24, 40, 649, 177);
     dsiplord->horizontalHeader()->setDefaultSectionSize(ColumnPitch);
     dsiplord->verticalHeader()->setDefaultSectionSize(RowPitch);
-    SetColours(dsiplord, Olive);
-    QPalette gridPalette = dsiplord->palette();
-    gridPalette.setColor(QPalette::Highlight, QColor(0, 0, 128)); // selected cells as on Windows
-    gridPalette.setColor(QPalette::HighlightedText, Qt::white);
-    gridPalette.setColor(QPalette::Mid, Silver); // the grid lines
-    dsiplord->setPalette(gridPalette);
-    auto* gridStyle = new TGridStyle;
-    gridStyle->setParent(dsiplord);
-    dsiplord->setStyle(gridStyle);
     // Cells are announced by day and lesson: the day names head the columns, and the
     // rows keep their default headers, the lesson numbers 1..7.
     dsiplord->setHorizontalHeaderLabels({l1->text(), l2->text(), l3->text(), l4->text(), l5->text()});
@@ -197,8 +160,8 @@ void TForm1::BuildControls() {
         result->setFont(MakeFont(Arial, 16, true));
         SetColours(result, Olive);
         QPalette palette = result->palette(); // a white circle with a black dot
-        palette.setColor(QPalette::Base, Qt::white);
-        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Base, White);
+        palette.setColor(QPalette::Text, Black);
         palette.setColor(QPalette::Highlight, Silver); // the keyboard focus frame, seen on black
         result->setPalette(palette);
         // A radio button reports a click when it becomes checked, and only then.
@@ -216,8 +179,8 @@ void TForm1::BuildControls() {
     connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
     connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
     PopupMenu1->addSeparator();
-    Nyomtatas1 = Named(PopupMenu1->addAction(PrintMenuCaption(PrintCaptionId)), "Nyomtatas1");
-    PdfMentes1 = Named(PopupMenu1->addAction(PrintMenuCaption(PdfCaptionId)), "PdfMentes1");
+    Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
+    PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
     connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
     connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
 
@@ -248,50 +211,56 @@ void TForm1::Handle(const std::function<void()>& handler) {
     });
 }
 
-bool TForm1::InEditMode() const { return szerkesztes->text() == Text(9); }
+bool TForm1::InEditMode() const { return szerkesztes->text() == Text(TText::EditingCaption); }
 
 char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A' : 'B'; }
 
 void TForm1::FormCreate() {
     if (InEditMode()) return;
     // One date for the whole refresh, so that a refresh crossing midnight agrees with itself.
-    RefreshDay = Today();
-    const TSettings settings = LoadSettings();
-    DataFileName = settings.DataFileName;
-    EvenWeekIsB = settings.EvenWeekIsB;
-    CurrentLanguage = settings.Language;
-    CheckParity(EvenWeekIsB);
-    LangFileName = ProgramPaths().LanguageFile;
-    if (ResolveLanguage() == TLanguageResult::BadLanguageFile) {
+    const TRefresh refresh =
+        PrepareRefresh(Today(), [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); });
+    if (refresh.Language == TLanguageResult::BadLanguageFile) {
         Messages.Error(FromAnsi(BadLanguageFileText));
         EndProgram(1);
         return;
     }
     Modified = false;
-    QStringList dayNames;
-    for (TextId day = 1; day <= 7; ++day) dayNames << Text(day);
-    exitbutton->setText(Text(8));
-    TitlePrefix = Text(13) + QStringLiteral(" - ");
-    szerkesztes->setText(Text(11));
-    ParosParatlan->setTitle(Text(20));
-    AParos->setText(Text(21));
-    AParatlan->setText(Text(22));
-    QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
-    for (int day = 0; day < 5; ++day) SetCaption(dayLabels[day], dayNames[day]);
-    dsiplord->setHorizontalHeaderLabels(dayNames.mid(0, 5));
-    hetselect->setText(WeekPrefix('B') + Text(18));
-    Nyomtatas1->setText(PrintMenuCaption(PrintCaptionId));
-    PdfMentes1->setText(PrintMenuCaption(PdfCaptionId));
-    NameGrid();
-    LoadTimetable();
+    ShowTexts(refresh.Texts);
+    switch (refresh.Timetable) {
+    case TTimetableOutcome::OpenFailed:
+        Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
+        EnterEditMode();
+        break;
+    case TTimetableOutcome::ReadFailed: throw EInOutError(refresh.Error); // the marker and the title stay as they were
+    case TTimetableOutcome::Read: ShowWeek(refresh.Week.Letter, StoredTable); break;
+    }
+    const int weekday = refresh.Week.Weekday;
+    if (refresh.Week.MarkerShown) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
+    nyil->setVisible(refresh.Week.MarkerShown);
+    nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(weekday)])); // not the arrow
+    setWindowTitle(FromAnsi(refresh.Title));
+}
 
-    const int weekday = IsoWeekday(RefreshDay);
-    if (weekday <= 5) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
-    nyil->setVisible(weekday <= 5);
-    nyil->setAccessibleName(dayNames[weekday - 1]); // not the arrow
-    setWindowTitle(TitlePrefix + dayNames[weekday - 1] + QStringLiteral(" - ") + ParityWord() + QLatin1Char('/') +
-                   QLatin1Char(WeekLetter(WeekNumber(RefreshDay), EvenWeekIsB)) + QLatin1Char(' ') + Text(23) +
-                   QLatin1String(AuthorshipNotice));
+void TForm1::ShowTexts(const TWindowTexts& texts) {
+    auto text = [&texts](TText id) { return FromAnsi(texts[id]); };
+    exitbutton->setText(text(TText::ExitCaption));
+    TitlePrefix = text(TText::ProgramTitle) + QStringLiteral(" - ");
+    szerkesztes->setText(text(TText::EditCaption));
+    ParosParatlan->setTitle(text(TText::ParityBoxCaption));
+    AParos->setText(text(TText::EvenWeek));
+    AParatlan->setText(text(TText::OddWeek));
+    QStringList dayNames;
+    QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
+    for (int day = 0; day < DaysPerWeek; ++day) {
+        dayNames << text(DayName(day + 1));
+        SetCaption(dayLabels[day], dayNames.last());
+    }
+    dsiplord->setHorizontalHeaderLabels(dayNames);
+    hetselect->setText(WeekPrefix('B') + text(TText::WeekButtonViewing));
+    Nyomtatas1->setText(text(TText::PrintCaption));
+    PdfMentes1->setText(text(TText::PdfCaption));
+    NameGrid();
 }
 
 // Checking a radio button from here counts as its click, as the user's would.
@@ -305,17 +274,8 @@ void TForm1::CheckParity(bool evenWeekIsB) {
     AParatlanClick();
 }
 
-void TForm1::LoadTimetable() {
-    if (ReadTimetable(DataFileName) == TReadResult::OpenFailed) {
-        Messages.Information(FromAnsi(LangText(15) + "\r" + LangText(16)));
-        EnterEditMode();
-        return;
-    }
-    ShowWeek(WeekLetter(WeekNumber(RefreshDay), EvenWeekIsB), StoredTable);
-}
-
 void TForm1::ShowWeek(char week, const TTimetable& table) {
-    const QString suffix = InEditMode() ? Text(14) : Text(18);
+    const QString suffix = Text(InEditMode() ? TText::WeekButtonEditing : TText::WeekButtonViewing);
     hetselect->setText(WeekPrefix(OtherWeek(week)) + suffix);
     SetCaption(hetl, QString(QLatin1Char(week)));
     SetCaption(Label9, hetl->text());
@@ -326,10 +286,9 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
 }
 
 void TForm1::NameGrid() {
-    dsiplord->setAccessibleName(Text(13) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(23));
+    dsiplord->setAccessibleName(Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) +
+                                Text(TText::WeekWord));
 }
-
-QString TForm1::ParityWord() const { return ParityWordOf(WeekNumber(RefreshDay)); }
 
 void TForm1::GridToWeek(char week) {
     for (int day = 0; day < DaysPerWeek; ++day)
@@ -338,7 +297,9 @@ void TForm1::GridToWeek(char week) {
 }
 
 void TForm1::hetselectClick() {
-    if (hetselect->text().mid(4) == Text(14)) {
+    // The button tells the mode by its own caption, as it always has; this differs from
+    // InEditMode() only for a language file whose texts 14 and 18 are the same.
+    if (hetselect->text().mid(4) == Text(TText::WeekButtonEditing)) {
         const char shown = ShownWeek();
         GridToWeek(shown);
         ShowWeek(OtherWeek(shown), WorkTable);
@@ -348,7 +309,7 @@ void TForm1::hetselectClick() {
 }
 
 void TForm1::szerkesztesClick() {
-    if (szerkesztes->text() == Text(11))
+    if (szerkesztes->text() == Text(TText::EditCaption))
         EnterEditMode();
     else
         LeaveEditMode();
@@ -359,8 +320,9 @@ void TForm1::ShowEditControls(bool editing) {
     BitBtn1->setVisible(editing);
     BitBtn2->setVisible(editing);
     dsiplord->SetEditing(editing);
-    szerkesztes->setText(Text(editing ? 9 : 11));
-    hetselect->setText(hetselect->text().left(4) + (editing ? Text(14) : QStringLiteral("megjelenítése")));
+    szerkesztes->setText(Text(editing ? TText::EditingCaption : TText::EditCaption));
+    hetselect->setText(hetselect->text().left(4) +
+                       (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
 }
 
 void TForm1::EnterEditMode() {
@@ -374,19 +336,19 @@ void TForm1::EnterEditMode() {
 void TForm1::LeaveEditMode() {
     GridToWeek(ShownWeek());
     if (IsWeekEmpty('A') && IsWeekEmpty('B')) {
-        Messages.Plain(Text(12));
+        Messages.Plain(Text(TText::BothWeeksEmpty));
         return;
     }
     const QString editingTitle = windowTitle();
     const TTimetable edited = WorkTable;
     ShowEditControls(false);
-    setWindowTitle(Text(13));
+    setWindowTitle(Text(TText::ProgramTitle));
     if (IsWeekEmpty('A'))
         CopyWeek('B', 'A');
     else if (IsWeekEmpty('B'))
         CopyWeek('A', 'B');
 
-    if (Modified && Messages.Confirm(Text(19))) {
+    if (Modified && Messages.Confirm(Text(TText::SaveQuestion))) {
         try {
             WriteTimetable(DataFileName, WorkTable);
         } catch (...) {
@@ -419,7 +381,21 @@ void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
 
 void TForm1::ExitButtonClick() { close(); }
 
-void TForm1::FormCloseQuery(bool& canClose) { canClose = !InEditMode() || Messages.Confirm(Text(10)); }
+void TForm1::FormCloseQuery(bool& canClose) {
+    QString question;
+    try {
+        canClose = !InEditMode();
+        if (canClose) return;
+        question = Text(TText::CloseQuestion);
+    } catch (const EIniFileException& error) {
+        // The language file cannot be read any more. The window must still close, and
+        // typing must not be dropped unasked: the grid tells whether it is being edited.
+        canClose = !dsiplord->Editing();
+        if (canClose) return Messages.Error(QString::fromLocal8Bit(error.what()));
+    }
+    if (question.isEmpty()) question = FromAnsi(BuiltInText(TText::CloseQuestion));
+    canClose = Messages.Confirm(question);
+}
 
 void TForm1::Magyar1Click() {
     SaveLanguage("Magyar");
@@ -432,10 +408,7 @@ void TForm1::Angol1Click() {
 }
 
 TPrintedPage TForm1::PrintedPage() const {
-    const TDate today = Today(); // one date for the whole page
-    TPrintedPage page = PageInLanguage(today);
-    page.CurrentWeek = WeekLetter(WeekNumber(today), EvenWeekIsB);
-    page.ParityWord = ParityWordOf(WeekNumber(today));
+    TPrintedPage page = PageOfDate(Today(), EvenWeekIsB);
     const bool editing = InEditMode();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -449,31 +422,9 @@ TPrintedPage TForm1::PrintedPage() const {
     return page;
 }
 
-void TForm1::Nyomtatas1Click() {
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        throw std::runtime_error(QStringLiteral("No printer is set up. Use \"%1\" instead.")
-                                     .arg(PdfMentes1->text())
-                                     .toLocal8Bit()
-                                     .toStdString());
-    const TPrintedPage page = PrintedPage();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(page.Title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) PrintPage(printer, page);
-}
+void TForm1::Nyomtatas1Click() { PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
 
-void TForm1::PdfMentes1Click() {
-    const TPrintedPage page = PrintedPage();
-    QString caption = PdfMentes1->text();
-    while (caption.endsWith(QLatin1Char('.'))) caption.chop(1);
-    const QString suggested = SuggestedPdfName();
-    QFileDialog dialog(this, caption, QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    if (dialog.exec() == QDialog::Accepted) SavePagePdf(dialog.selectedFiles().value(0), page);
-}
+void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 

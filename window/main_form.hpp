@@ -17,16 +17,17 @@ class TMessageBoxes;
 class TStringGrid;
 struct TPrintedPage;
 
+class TWindowTexts;
+
 // Ends the program at once with the given exit status, writing nothing more. If one
 // returns (as a test's may), the refresh that called it goes no further.
 using TEndProgram = std::function<void(int exitStatus)>;
-void EndProcess(int exitStatus); // flushes the standard streams and exits
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // Runs the first refresh before returning, so its message boxes come before the window.
-    explicit TForm1(TMessageBoxes& messages, TEndProgram endProgram = EndProcess, QWidget* parent = nullptr);
+    TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent = nullptr);
 
     // Whether the user has changed a cell's text since the last full refresh.
     bool IsModified() const { return Modified; }
@@ -70,12 +71,10 @@ private:
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
     QString TitlePrefix;
-    TDate RefreshDay{}; // the date of the refresh under way or last made
 
     void FormCreate(); // the refresh
-    void LoadTimetable();
+    void ShowTexts(const TWindowTexts& texts);
     void ShowWeek(char week, const TTimetable& table);
-    QString ParityWord() const;
     void GridToWeek(char week);
 
     void hetselectClick();

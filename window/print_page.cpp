@@ -2,6 +2,7 @@
 
 #include "cp1250.hpp"
 #include "looks.hpp"
+#include "refresh.hpp"
 #include "timetable.hpp"
 
 #include <QDir>
@@ -11,13 +12,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-const QColor LineColour(150, 150, 150);
 
 [[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
 
@@ -52,7 +50,7 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     QString heading = QString(QLatin1Char(week)) + QLatin1Char(' ') + page.WeekWord;
     if (week == page.CurrentWeek && !page.ParityWord.isEmpty()) heading += QStringLiteral(" \u2013 ") + page.ParityWord;
     const QFont headingFont = PageFont(headingHeight * 0.62, true);
-    painter.setPen(Qt::black);
+    painter.setPen(Black);
     painter.setFont(headingFont);
     painter.drawText(QPointF(area.left(), Baseline(headingFont, device, area.top(), headingHeight)), heading);
 
@@ -79,7 +77,7 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
                        lessons.value(day * LessonsPerDay + lesson), lessonFont);
     }
 
-    QPen pen(LineColour);
+    QPen pen(PrintLine);
     pen.setWidthF(std::max(1.0, rowHeight * 0.03));
     painter.setPen(pen);
     const double bottom = top + rowHeight * (LessonsPerDay + 1);
@@ -96,12 +94,16 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 
 } // namespace
 
-TPrintedPage PageInLanguage(const TDate& today) {
+TPrintedPage PageOfDate(const TDate& today, bool evenWeekIsB) {
+    const TWindowTexts texts = TWindowTexts::Read();
+    const TWeekOfDate week = WeekOfDate(today, evenWeekIsB);
     TPrintedPage page;
-    page.Title = Text(13);
+    page.Title = FromAnsi(texts[TText::ProgramTitle]);
     page.Date = QDate(today.Year, today.Month, today.Day);
-    for (TextId day = 1; day <= DaysPerWeek; ++day) page.DayNames << Text(day);
-    page.WeekWord = Text(23);
+    for (int day = 1; day <= DaysPerWeek; ++day) page.DayNames << FromAnsi(texts[DayName(day)]);
+    page.WeekWord = FromAnsi(texts[TText::WeekWord]);
+    page.CurrentWeek = week.Letter;
+    page.ParityWord = FromAnsi(texts[week.ParityWord]);
     return page;
 }
 
@@ -111,7 +113,7 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF whole(0, 0, device.width(), device.height());
-    painter.fillRect(whole, Qt::white);
+    painter.fillRect(whole, White);
 
     // Heights in hundredths of the usable height: the top line, then each week's
     // heading and its eight rows (day names and seven lessons), with gaps between.
@@ -124,14 +126,14 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
     const QFont titleFont = PageFont(topLine * 0.6, true);
     const QFont dateFont = PageFont(topLine * 0.42, false);
     const double titleBaseline = Baseline(titleFont, &device, area.top(), topLine);
-    painter.setPen(Qt::black);
+    painter.setPen(Black);
     painter.setFont(titleFont);
     painter.drawText(QPointF(area.left(), titleBaseline), page.Title);
     const QString date = page.Date.toString(Qt::ISODate);
     painter.setFont(dateFont);
     painter.drawText(QPointF(area.right() - QFontMetricsF(dateFont, &device).horizontalAdvance(date), titleBaseline),
                      date);
-    QPen rule(LineColour);
+    QPen rule(PrintLine);
     rule.setWidthF(std::max(1.0, rowHeight * 0.03));
     painter.setPen(rule);
     painter.drawLine(QPointF(area.left(), area.top() + topLine), QPointF(area.right(), area.top() + topLine));
@@ -168,21 +170,4 @@ void PrintPage(QPrinter& printer, const TPrintedPage& page) {
     const QString target =
         printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
     Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
-}
-
-QString PrintMenuCaption(TextId id) {
-    const QString text = Text(id);
-    if (!text.isEmpty()) return text;
-    const bool english = CurrentLanguage == "English";
-    if (id == PrintCaptionId) return english ? QStringLiteral("Print...") : QStringLiteral("Nyomtatás...");
-    return english ? QStringLiteral("Save as PDF...") : QStringLiteral("Mentés PDF-be...");
-}
-
-QString SuggestedPdfName() {
-    QString name = Text(13);
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }

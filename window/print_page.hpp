@@ -21,9 +21,9 @@ struct TPrintedPage {
     QStringList Lessons[2]; // weeks A and B: 35 texts each, Monday's 7 lessons first
 };
 
-// The page's texts in the language in use and the date of printing; the caller adds
-// the lessons and the current week.
-TPrintedPage PageInLanguage(const TDate& today);
+// The page's texts in the language in use, the date of printing and the week that is
+// current on it, worked out as the window's refresh does; the caller adds the lessons.
+TPrintedPage PageOfDate(const TDate& today, bool evenWeekIsB);
 
 // Paints the page over the whole of the device: black on white, whatever was there.
 // False when the device cannot be painted on.
@@ -34,12 +34,3 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page);
 void SavePagePdf(const QString& fileName, const TPrintedPage& page);
 // Throws std::runtime_error when the printer does not take the page.
 void PrintPage(QPrinter& printer, const TPrintedPage& page);
-
-// Captions of the two print items of the pop-up menu (texts 24 and 25); a language
-// file written before they existed gets built-in ones in the menu's language.
-constexpr TextId PrintCaptionId = 24;
-constexpr TextId PdfCaptionId = 25;
-QString PrintMenuCaption(TextId id);
-
-// "<program title>.pdf" in the user's documents folder.
-QString SuggestedPdfName();

@@ -1,11 +1,14 @@
 #include "string_grid.hpp"
 
+#include "looks.hpp"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
@@ -56,6 +59,17 @@ private:
     TStringGrid* Grid;
 };
 
+// Grid lines in the palette's Mid colour, as Qt's common style draws them; the
+// application's style may pick another. Cheaper than a style sheet on the grid.
+class TGridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Table_GridLineColor && option) return int(option->palette.color(QPalette::Mid).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 constexpr int DropMarkWidth = 3;
 
 // Where a place ends up when the one at from moves to to and those between shift by one.
@@ -92,12 +106,23 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(
     setTextElideMode(Qt::ElideNone); // a long text is cut at the cell's edge
     SetEditing(false);
 
+    // Olive on black, silver lines, and selected cells in navy as on Windows.
+    SetColours(this, Olive);
+    QPalette look = palette();
+    look.setColor(QPalette::Highlight, Navy);
+    look.setColor(QPalette::HighlightedText, White);
+    look.setColor(QPalette::Mid, Silver);
+    setPalette(look);
+    auto* gridStyle = new TGridStyle;
+    gridStyle->setParent(this);
+    setStyle(gridStyle);
+
     DropMark = new QWidget(viewport());
     DropMark->setObjectName(QStringLiteral("DropMark"));
     DropMark->setAttribute(Qt::WA_TransparentForMouseEvents);
     DropMark->setAutoFillBackground(true);
     QPalette palette = DropMark->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, White);
     DropMark->setPalette(palette);
     DropMark->hide();
 }

@@ -83,12 +83,26 @@ TEST_F(LanguageTest, KeysArePaddedToFiveDigits) {
 
 TEST_F(LanguageTest, TextsComeFromTheLanguageInUse) {
     CurrentLanguage = "English";
-    EXPECT_EQ(LangText(13), ""); // no language file yet
+    EXPECT_EQ(LangText(TText::ProgramTitle), ""); // no language file yet
     UseLanguageFile("[English]\r\n00013=Timetable\r\n00017=\r\n[Magyar]\r\n00013=\xD3rarend\r\n");
-    EXPECT_EQ(LangText(13), "Timetable");
-    EXPECT_EQ(LangText(14), "");
+    EXPECT_EQ(LangText(TText::ProgramTitle), "Timetable");
+    EXPECT_EQ(LangText(TText::WeekButtonEditing), "");
     CurrentLanguage = "magyar";
-    EXPECT_EQ(LangText(13), "\xD3rarend");
+    EXPECT_EQ(LangText(TText::ProgramTitle), "\xD3rarend");
+}
+
+// Texts that older language files lack have built-in wordings in the language in use;
+// the others stay empty, as those files expect.
+TEST_F(LanguageTest, TextsNewerThanTheFileHaveBuiltInWordings) {
+    UseLanguageFile("[English]\r\n00013=Timetable\r\n[Magyar]\r\n00024=Nyomtat\r\n");
+    CurrentLanguage = "English";
+    EXPECT_EQ(LangText(TText::PrintCaption), "Print...");
+    EXPECT_EQ(LangText(TText::CloseQuestion), "");
+    EXPECT_EQ(BuiltInText(TText::CloseQuestion), "You are still editing. Unsaved changes will be lost. Exit anyway?");
+    EXPECT_EQ(BuiltInText(TText::ProgramTitle), "");
+    CurrentLanguage = "Magyar";
+    EXPECT_EQ(LangText(TText::PrintCaption), "Nyomtat");
+    EXPECT_EQ(LangText(TText::PdfCaption), "Ment\xE9s PDF-be...");
 }
 
 TEST_F(LanguageTest, ExistingLanguageIsKeptWithoutWriting) {
@@ -105,7 +119,7 @@ TEST_F(LanguageTest, MissingLanguageFallsBackThroughTheList) {
     EXPECT_EQ(ResolveLanguage(), TLanguageResult::Resolved);
     EXPECT_EQ(CurrentLanguage, "English");
     EXPECT_EQ(SavedLanguage(), "English");
-    EXPECT_EQ(LangText(1), "Monday");
+    EXPECT_EQ(LangText(TText::Monday), "Monday");
 }
 
 // The scan ends at a section that exists, or fails at "-" or after the list's last
@@ -173,23 +187,22 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
         }
     }
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos) << "looks like UTF-8";
-    LangFileName = ShippedLanguageFile;
-    CurrentLanguage = "Languages";
-    EXPECT_EQ(LangText(0), "Magyar");
-    EXPECT_EQ(LangText(1), "English");
-    EXPECT_EQ(LangText(2), "-");
+    // Read as the file holds them, without built-in wordings.
+    const TIniFile file(ShippedLanguageFile);
+    auto text = [&](const char* section, TText id) { return file.ReadString(section, LangKey(TextId(id)), ""); };
+    EXPECT_EQ(file.ReadString("Languages", "00000", ""), "Magyar");
+    EXPECT_EQ(file.ReadString("Languages", "00001", ""), "English");
+    EXPECT_EQ(file.ReadString("Languages", "00002", ""), "-");
     for (const char* language : {"Magyar", "English"}) {
         SCOPED_TRACE(language);
-        CurrentLanguage = language;
-        for (TextId id = 1; id <= 25; ++id)
+        for (TextId id = TextId(TText::Monday); id <= TextId(TText::PdfCaption); ++id)
             if (id != 17) {
-                EXPECT_NE(LangText(id), "") << "text " << id;
+                EXPECT_NE(text(language, TText(id)), "") << "text " << id;
             }
-        EXPECT_NE(LangText(9), LangText(11));
-        EXPECT_NE(LangText(14), LangText(18));
+        EXPECT_NE(text(language, TText::EditingCaption), text(language, TText::EditCaption));
+        EXPECT_NE(text(language, TText::WeekButtonEditing), text(language, TText::WeekButtonViewing));
     }
-    CurrentLanguage = "Magyar";
-    EXPECT_EQ(LangText(1), "H\xE9tf\xF5");
+    EXPECT_EQ(text("Magyar", TText::Monday), "H\xE9tf\xF5");
 }
 
 } // namespace

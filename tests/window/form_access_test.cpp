@@ -16,7 +16,8 @@ QString CellName(const TForm1& form, int column, int row) {
 }
 
 QString GridName(const QString& language, char week) {
-    return Lang(qPrintable(language), 13) + " - \"" + QLatin1Char(week) + "\" " + Lang(qPrintable(language), 23);
+    return Lang(qPrintable(language), TText::ProgramTitle) + " - \"" + QLatin1Char(week) + "\" " +
+           Lang(qPrintable(language), TText::WeekWord);
 }
 
 } // namespace
@@ -43,7 +44,7 @@ private slots:
         auto form = StartForm(Boxes);
         if (editing) Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QString::fromLatin1(editing ? "editing" : "viewing"));
-        QCOMPARE(Label(*form, "l1")->text(), Lang(qPrintable(language), 1));
+        QCOMPARE(Label(*form, "l1")->text(), Lang(qPrintable(language), DayName(1)));
 
         QStringList seen;
         QGroupBox* parityBox = Find<QGroupBox>(*form, "ParosParatlan");
@@ -52,7 +53,7 @@ private slots:
                 continue; // the menu, and the grid's own parts
             QString expected;
             if (control == Label(*form, "nyil"))
-                expected = Lang(qPrintable(language), 3);
+                expected = Lang(qPrintable(language), DayName(3));
             else if (control == Grid(*form))
                 expected = GridName(language, 'A');
             else if (auto* label = qobject_cast<QLabel*>(control))
@@ -133,7 +134,7 @@ private slots:
         }
 
         QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(week)));
-        QCOMPARE(Label(*form, "l2")->text(), Lang(qPrintable(language), 2));
+        QCOMPARE(Label(*form, "l2")->text(), Lang(qPrintable(language), DayName(2)));
         QStringList texts = WeekTexts(week);
         if (!typedCellName.isEmpty()) texts[1 * 7 + 2] = QStringLiteral("Matematika");
         QCOMPARE(GridTexts(*form), texts);
@@ -142,7 +143,7 @@ private slots:
             for (int lesson = 0; lesson < 7; ++lesson) {
                 names << CellName(*form, day, lesson);
                 expected << QStringLiteral("%1 %2: %3")
-                                .arg(Lang(qPrintable(language), day + 1))
+                                .arg(Lang(qPrintable(language), DayName(day + 1)))
                                 .arg(lesson + 1)
                                 .arg(texts[day * 7 + lesson]);
             }

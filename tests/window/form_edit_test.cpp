@@ -84,7 +84,7 @@ private slots:
         PutLesson(expected, 'B', 1, 1, "K\xE9mia");
         PutLesson(expected, 'B', 0, 0, "?? ? ?");
         QCOMPARE(Dir->Read(DataFile), expected);
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
         QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12"));
@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(Week(saved, 'A'), Week(saved, 'B'));
         QCOMPARE(LessonIn(saved, 'A', 0, 0), QByteArray("Matek"));
         QCOMPARE(LessonIn(saved, 'B', 2, 5), QByteArray("Fizika"));
-        QCOMPARE(Boxes.Asked, (QStringList{"information: " + Lang(15) + "\r" + Lang(16), "confirm: " + Lang(19)}));
+        QCOMPARE(Boxes.Asked,
+                 (QStringList{"information: " + Lang(TText::DataFileMissing) + "\r" + Lang(TText::DataFileMissingHint),
+                              "confirm: " + Lang(TText::SaveQuestion)}));
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
     }
@@ -191,7 +193,7 @@ private slots:
         const QByteArray saved = Dir->Read(DataFile);
         QCOMPARE(Week(saved, 'A'), expectedWeek(savedA));
         QCOMPARE(Week(saved, 'B'), expectedWeek(savedB));
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
     }
 
     void allEmptyTimetableIsRefused_data() {
@@ -210,7 +212,7 @@ private slots:
         const QString title = form->windowTitle();
 
         Button(*form, "szerkesztes")->click();
-        QCOMPARE(Boxes.Asked, QStringList{"plain: " + Lang(12)});
+        QCOMPARE(Boxes.Asked, QStringList{"plain: " + Lang(TText::BothWeeksEmpty)});
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(form->windowTitle(), title);
         QCOMPARE(form->IsModified(), typedAndErased);
@@ -244,7 +246,7 @@ private slots:
             Button(*form, "exitbutton")->click();
         else
             form->close();
-        QCOMPARE(Boxes.Asked, editing ? QStringList{"confirm: " + Lang(10)} : QStringList());
+        QCOMPARE(Boxes.Asked, editing ? QStringList{"confirm: " + Lang(TText::CloseQuestion)} : QStringList());
         QCOMPARE(form->isVisible(), !answer);
         if (!answer) {
             QCOMPARE(Mode(*form), QStringLiteral("editing"));
@@ -263,7 +265,7 @@ private slots:
         Boxes.Answers = {false};
         Button(*form, "szerkesztes")->click();
 
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
         QCOMPARE(Dir->Read(DataFile), file);
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
@@ -284,7 +286,7 @@ private slots:
         Boxes.Answers = {true};
         Button(*form, "szerkesztes")->click();
 
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
         QByteArray expected = file;
         PutLesson(expected, 'A', 2, 2, "K\xE9mia");
         PutLesson(expected, 'B', 3, 1, "Rajz");
@@ -328,7 +330,7 @@ private slots:
         Button(*form, "szerkesztes")->click();
 
         QCOMPARE(Boxes.Asked.size(), 2);
-        QCOMPARE(Boxes.Asked[0], "confirm: " + Lang(19));
+        QCOMPARE(Boxes.Asked[0], "confirm: " + Lang(TText::SaveQuestion));
         QVERIFY2(Boxes.Asked[1].startsWith("error: ") && Boxes.Asked[1].contains("timetable.dat"),
                  qPrintable(Boxes.Asked[1]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
@@ -343,7 +345,7 @@ private slots:
 
         Boxes.Answers = {false};
         form->close();
-        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(10));
+        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(TText::CloseQuestion));
         QVERIFY(form->isVisible());
 
         QVERIFY(QFile::remove(Dir->Path("data")));
@@ -351,7 +353,7 @@ private slots:
         Boxes.Answers = {true};
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Boxes.Asked.size(), 4);
-        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(19));
+        QCOMPARE(Boxes.Asked.last(), "confirm: " + Lang(TText::SaveQuestion));
         QByteArray expected = file;
         PutLesson(expected, 'A', 1, 0, "\xDAj \xF3ra");
         expected = WithWeek(expected, 'B', Week(expected, 'A'));

@@ -43,7 +43,8 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("A"));
         QCOMPARE(Label(*form, "nyil")->x(), 80);
-        QVERIFY2(form->windowTitle().startsWith(Lang(13) + " - " + Lang(1) + " - " + Lang(22) + "/A " + Lang(23)),
+        QVERIFY2(form->windowTitle().startsWith(Lang(TText::ProgramTitle) + " - " + Lang(DayName(1)) + " - " +
+                                                Lang(TText::OddWeek) + "/A " + Lang(TText::WeekWord)),
                  qPrintable(form->windowTitle()));
         SetClock({});
     }

@@ -185,7 +185,7 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Return);
         QVERIFY(!menu->isVisible());
         QCOMPARE(Dir->Setting(KeyLanguage), std::string("English"));
-        QCOMPARE(Label(*form, "l1")->text(), Lang("English", 1));
+        QCOMPARE(Label(*form, "l1")->text(), Lang("English", DayName(1)));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
@@ -251,7 +251,7 @@ private slots:
         Boxes.Answers = {true};
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
         QTRY_COMPARE(Mode(*form), QStringLiteral("viewing"));
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
         QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 0, 0), QByteArray("Zene"));
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B")); // the new parity: week 3 is a B week
     }

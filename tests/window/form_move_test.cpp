@@ -140,7 +140,7 @@ private slots:
         Boxes.Answers = {true};
         Button(*form, "szerkesztes")->click();
 
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(19)});
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
         const TOrder rows{1, 2, 3, 0, 4, 5, 6}, columns{1, 2, 0, 3, 4};
         // Each slot takes the text now at its place, over the slot's own old bytes.
         QMap<QPair<int, int>, QByteArray> typed{{{0, 3}, "K\xE9mia"}, {{4, 6}, "Rajz"}};

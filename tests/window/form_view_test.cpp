@@ -10,7 +10,8 @@
 
 namespace {
 QString TitleStart(const QString& day, const QString& parity, char letter) {
-    return Lang(13) + " - " + day + " - " + parity + "/" + QLatin1Char(letter) + " " + Lang(23);
+    return Lang(TText::ProgramTitle) + " - " + day + " - " + parity + "/" + QLatin1Char(letter) + " " +
+           Lang(TText::WeekWord);
 }
 } // namespace
 
@@ -21,14 +22,15 @@ private slots:
     void firstStartWithoutDataFile() {
         auto form = StartForm(Boxes);
 
-        QCOMPARE(Boxes.Asked, QStringList{"information: " + Lang(15) + "\r" + Lang(16)});
-        QVERIFY(!Lang(15).isEmpty() && !Lang(16).isEmpty());
+        QCOMPARE(Boxes.Asked,
+                 QStringList{"information: " + Lang(TText::DataFileMissing) + "\r" + Lang(TText::DataFileMissingHint)});
+        QVERIFY(!Lang(TText::DataFileMissing).isEmpty() && !Lang(TText::DataFileMissingHint).isEmpty());
         QCOMPARE(Boxes.AskedWhileWindowShown, 0);
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
         QVERIFY(!Label(*form, "nyil")->isHidden());
         QCOMPARE(Label(*form, "nyil")->x(), 340);
-        QVERIFY(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), 'A')));
+        QVERIFY(form->windowTitle().startsWith(TitleStart(Lang(DayName(3)), Lang(TText::OddWeek), 'A')));
         QVERIFY(!form->IsModified());
         QCOMPARE(Dir->Setting(KeyDataFile), Dir->AnsiPath(DataFile));
         QVERIFY(!Dir->Exists(DataFile));
@@ -57,8 +59,8 @@ private slots:
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Label(*form, "nyil")->isHidden(), left < 0);
-        QVERIFY(form->windowTitle().startsWith(Lang(13) + " - " + Lang(weekday) + " - "));
-        QCOMPARE(AccessibleName(Label(*form, "nyil")), Lang(weekday)); // not the arrow it shows
+        QVERIFY(form->windowTitle().startsWith(Lang(TText::ProgramTitle) + " - " + Lang(DayName(weekday)) + " - "));
+        QCOMPARE(AccessibleName(Label(*form, "nyil")), Lang(DayName(weekday))); // not the arrow it shows
         if (left < 0) return;
         QCOMPARE(Label(*form, "nyil")->x(), left);
         TStringGrid* grid = Grid(*form);
@@ -94,8 +96,9 @@ private slots:
         QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(letter)));
         QCOMPARE(Label(*form, "Label9")->text(), QString(QLatin1Char(letter)));
         QCOMPARE(Button(*form, "hetselect")->text(),
-                 QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) + Lang(18));
-        QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(3), Lang(22), letter)),
+                 QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')) +
+                     Lang(TText::WeekButtonViewing));
+        QVERIFY2(form->windowTitle().startsWith(TitleStart(Lang(DayName(3)), Lang(TText::OddWeek), letter)),
                  qPrintable(form->windowTitle()));
         QCOMPARE(Find<QRadioButton>(*form, "AParatlan")->isChecked(), letter == 'A');
         QCOMPARE(Find<QRadioButton>(*form, "AParos")->isChecked(), letter == 'B');
@@ -135,32 +138,32 @@ private slots:
         QFETCH(bool, editing);
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
-        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", 11));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", TText::EditCaption));
         if (editing) Button(*form, "szerkesztes")->click();
 
         Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Dir->Setting(KeyLanguage), std::string("English"));
         const char* shown = editing ? "Magyar" : "English";
-        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang(shown, editing ? 9 : 11));
-        QCOMPARE(Label(*form, "l3")->text(), Lang(shown, 3));
-        QCOMPARE(Button(*form, "exitbutton")->text(), Lang(shown, 8));
-        QVERIFY(form->windowTitle().startsWith(Lang(shown, 13) + " - " + Lang(shown, 3)));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang(shown, DayName(editing ? 9 : 11)));
+        QCOMPARE(Label(*form, "l3")->text(), Lang(shown, DayName(3)));
+        QCOMPARE(Button(*form, "exitbutton")->text(), Lang(shown, TText::ExitCaption));
+        QVERIFY(form->windowTitle().startsWith(Lang(shown, TText::ProgramTitle) + " - " + Lang(shown, DayName(3))));
         if (editing) {
             QCOMPARE(Mode(*form), QStringLiteral("editing"));
             Button(*form, "szerkesztes")->click();
         }
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
-        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", 11));
-        QCOMPARE(Button(*form, "hetselect")->text(), "\"B\" " + Lang("English", 18));
-        QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang("English", 20));
-        QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang("English", 21));
-        QVERIFY(form->windowTitle().startsWith(Lang("English", 13) + " - " + Lang("English", 3) + " - " +
-                                               Lang("English", 22)));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
+        QCOMPARE(Button(*form, "hetselect")->text(), "\"B\" " + Lang("English", TText::WeekButtonViewing));
+        QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang("English", TText::ParityBoxCaption));
+        QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang("English", TText::EvenWeek));
+        QVERIFY(form->windowTitle().startsWith(Lang("English", TText::ProgramTitle) + " - " +
+                                               Lang("English", DayName(3)) + " - " + Lang("English", TText::OddWeek)));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
 
         Find<QAction>(*form, "Magyar1")->trigger();
         QCOMPARE(Dir->Setting(KeyLanguage), std::string("Magyar"));
-        QCOMPARE(Label(*form, "l5")->text(), Lang("Magyar", 5));
+        QCOMPARE(Label(*form, "l5")->text(), Lang("Magyar", DayName(5)));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
@@ -181,7 +184,8 @@ private slots:
         QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Magyar", "English", QString(), Lang(24), Lang(25)}));
+        QCOMPARE(items,
+                 (QStringList{"Magyar", "English", QString(), Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 
@@ -226,7 +230,7 @@ private slots:
         Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Boxes.Asked.size(), 2);
         QCOMPARE(Boxes.Asked.last(), QStringLiteral("error: Read beyond end of file"));
-        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", 11));
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
         QVERIFY(form->isVisible());
     }
 
@@ -271,7 +275,8 @@ private slots:
             QVERIFY2(form->rect().contains(control->geometry()), qPrintable(control->objectName()));
         for (TFancyButton* button :
              {Button(*form, "hetselect"), Button(*form, "szerkesztes"), Button(*form, "exitbutton")}) {
-            for (const QString& caption : {button->text(), "\"A\" " + Lang(14), "\"A\" " + Lang(18)})
+            for (const QString& caption :
+                 {button->text(), "\"A\" " + Lang(TText::WeekButtonEditing), "\"A\" " + Lang(TText::WeekButtonViewing)})
                 QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= button->width() - 8, qPrintable(caption));
         }
     }

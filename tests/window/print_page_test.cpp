@@ -54,9 +54,9 @@ int LineWith(const QStringList& lines, const QString& text) {
 }
 
 TPrintedPage SamplePage() {
-    TPrintedPage page = PageInLanguage(Today());
+    TPrintedPage page = PageOfDate(Today(), true);
     page.CurrentWeek = 'B';
-    page.ParityWord = Lang(22);
+    page.ParityWord = Lang(TText::OddWeek);
     page.Lessons[0] = WeekTexts('A');
     page.Lessons[1] = WeekTexts('B');
     for (int day = 0; day < 5; ++day) page.Lessons[1][day * 7 + LongRow] = LongLessons[day];
@@ -161,8 +161,9 @@ private slots:
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = language.toStdString();
         const TPrintedPage page = SamplePage();
-        QCOMPARE(page.Title, Lang(language.toLatin1(), 13));
-        QCOMPARE(page.DayNames, (QStringList{Lang(1), Lang(2), Lang(3), Lang(4), Lang(5)}));
+        QCOMPARE(page.Title, Lang(language.toLatin1(), TText::ProgramTitle));
+        QCOMPARE(page.DayNames, (QStringList{Lang(DayName(1)), Lang(DayName(2)), Lang(DayName(3)), Lang(DayName(4)),
+                                             Lang(DayName(5))}));
         QCOMPARE(page.Date, QDate(2025, 1, 15));
         const QString pdf = Dir->Path("page.pdf");
         if (throughPrinter) {
@@ -266,7 +267,7 @@ private slots:
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
             QStringList expected{"Magyar", "English", QString()};
             if (withTexts)
-                expected << Lang(language, 24) << Lang(language, 25);
+                expected << Lang(language, TText::PrintCaption) << Lang(language, TText::PdfCaption);
             else
                 expected << builtIn[english];
             QStringList items;
@@ -309,12 +310,12 @@ private slots:
         AnswerFileDialog(pdf, &offered);
         MenuItem(*form, "PdfMentes1")->trigger();
 
-        QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(13) + ".pdf"));
+        QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
-        TPrintedPage expected = PageInLanguage(Today());
+        TPrintedPage expected = PageOfDate(Today(), true);
         expected.CurrentWeek = 'A'; // week 3, even weeks B
-        expected.ParityWord = Lang(22);
+        expected.ParityWord = Lang(TText::OddWeek);
         expected.Lessons[0] = weeks[0];
         expected.Lessons[1] = weeks[1];
         CheckPage(lines, expected);
@@ -432,7 +433,8 @@ private slots:
 
         MenuItem(*form, "Nyomtatas1")->trigger();
 
-        QCOMPARE(Boxes.Asked, QStringList{"error: No printer is set up. Use \"" + Lang(25) + "\" instead."});
+        QCOMPARE(Boxes.Asked,
+                 QStringList{"error: No printer is set up. Use \"" + Lang(TText::PdfCaption) + "\" instead."});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
         QVERIFY(!form->IsModified());

@@ -67,11 +67,11 @@ std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes) {
     return form;
 }
 
-QString Lang(const char* language, TextId id) {
-    return FromAnsi(TIniFile(ShippedLanguageFile).ReadString(language, LangKey(id), ""));
+QString Lang(const char* language, TText id) {
+    return FromAnsi(TIniFile(ShippedLanguageFile).ReadString(language, LangKey(TextId(id)), ""));
 }
 
-QString Lang(TextId id) { return FromAnsi(LangText(id)); }
+QString Lang(TText id) { return FromAnsi(LangText(id)); }
 
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi) {
     const int offset = SlotOffset(week, day, lesson);
@@ -160,10 +160,10 @@ QString Mode(const TForm1& form) {
     const bool shown[] = {!Find<QGroupBox>(form, "ParosParatlan")->isHidden(), !Button(form, "BitBtn1")->isHidden(),
                           !Button(form, "BitBtn2")->isHidden(), Grid(form)->Editing()};
     const QString edit = Button(form, "szerkesztes")->text(), week = Button(form, "hetselect")->text().mid(4);
-    if (edit == Lang(9) && week == Lang(14) &&
+    if (edit == Lang(TText::EditingCaption) && week == Lang(TText::WeekButtonEditing) &&
         std::all_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("editing");
-    if (edit == Lang(11) && week == Lang(18) &&
+    if (edit == Lang(TText::EditCaption) && week == Lang(TText::WeekButtonViewing) &&
         std::none_of(std::begin(shown), std::end(shown), [](bool b) { return b; }))
         return QStringLiteral("viewing");
     return QStringLiteral("mixed: edit button '%1', week button '%2', box/copy/copy/editing %3%4%5%6")

@@ -82,9 +82,9 @@ inline QLabel* Label(const TForm1& form, const char* name) { return Find<QLabel>
 inline TStringGrid* Grid(const TForm1& form) { return Find<TStringGrid>(form, "dsiplord"); }
 
 // A text of the shipped language file, in the given language.
-QString Lang(const char* language, TextId id);
+QString Lang(const char* language, TText id);
 // In the language in use now.
-QString Lang(TextId id);
+QString Lang(TText id);
 
 // The data file, byte for byte.
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi);

@@ -1,0 +1,56 @@
+#include "refresh.hpp"
+
+#include "program_paths.hpp"
+
+namespace {
+
+const char* const AuthorshipNotice = " (c) Pelvanto";
+
+} // namespace
+
+TWindowTexts TWindowTexts::Read() {
+    TWindowTexts texts;
+    // Text 17 is never shown.
+    for (std::size_t id = static_cast<std::size_t>(TText::Monday); id < texts.Texts.size(); ++id)
+        if (id != 17) texts.Texts[id] = LangText(static_cast<TText>(id));
+    return texts;
+}
+
+TWeekOfDate WeekOfDate(const TDate& date, bool evenWeekIsB) {
+    TWeekOfDate week;
+    week.WeekNumber = WeekNumber(date);
+    week.Letter = WeekLetter(week.WeekNumber, evenWeekIsB);
+    week.ParityWord = week.WeekNumber % 2 != 0 ? TText::OddWeek : TText::EvenWeek;
+    week.Weekday = IsoWeekday(date);
+    week.MarkerShown = week.Weekday <= 5;
+    return week;
+}
+
+std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week) {
+    return texts[TText::ProgramTitle] + " - " + texts[DayName(week.Weekday)] + " - " + texts[week.ParityWord] + "/" +
+           week.Letter + " " + texts[TText::WeekWord] + AuthorshipNotice;
+}
+
+TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead) {
+    TRefresh r;
+    r.Date = date;
+    r.Settings = LoadSettings();
+    DataFileName = r.Settings.DataFileName;
+    EvenWeekIsB = r.Settings.EvenWeekIsB;
+    CurrentLanguage = r.Settings.Language;
+    if (settingsRead) settingsRead(r.Settings);
+    LangFileName = ProgramPaths().LanguageFile;
+    r.Language = ResolveLanguage();
+    if (r.Language != TLanguageResult::Resolved) return r;
+    r.Texts = TWindowTexts::Read();
+    try {
+        r.Timetable =
+            ReadTimetable(DataFileName) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
+    } catch (const EInOutError& e) {
+        r.Timetable = TTimetableOutcome::ReadFailed;
+        r.Error = e.what();
+    }
+    r.Week = WeekOfDate(date, EvenWeekIsB);
+    r.Title = WindowTitle(r.Texts, r.Week);
+    return r;
+}

@@ -1,0 +1,62 @@
+// What one refresh of the window shows, worked out without the window: the settings,
+// the language, the data file and the date, read in the window's order, and every text
+// and number the window then puts on screen.
+#pragma once
+
+#include "calendar_lang.hpp"
+#include "settings.hpp"
+#include "texts.hpp"
+#include "timetable.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+
+// The texts a refresh puts into the window's captions, by name. Windows-1250 bytes.
+class TWindowTexts {
+public:
+    // Reads every text the refresh shows, once each, in the language in use.
+    static TWindowTexts Read();
+    const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<std::string, static_cast<std::size_t>(TText::PdfCaption) + 1> Texts;
+};
+
+// Which week a date falls in, and what the window says of it.
+struct TWeekOfDate {
+    int WeekNumber = 0;
+    char Letter = 'A';        // the week that is current on that date
+    TText ParityWord{};       // EvenWeek or OddWeek
+    int Weekday = 1;          // Monday = 1 .. Sunday = 7
+    bool MarkerShown = false; // today's column is marked on school days only
+};
+TWeekOfDate WeekOfDate(const TDate& date, bool evenWeekIsB);
+
+enum class TTimetableOutcome {
+    Read,       // StoredTable holds the data file's record
+    OpenFailed, // no data file to open: the window asks for a timetable to be typed in
+    ReadFailed, // the file opened but could not be read: Error says why
+};
+
+struct TRefresh {
+    TSettings Settings;
+    TLanguageResult Language = TLanguageResult::Resolved;
+    TWindowTexts Texts; // read only when the language resolved
+    TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
+    std::string Error; // the read failure's text
+    TDate Date{};
+    TWeekOfDate Week;
+    std::string Title; // the window title
+};
+
+// One refresh's reads, in order: the settings (written on the first run), the language
+// (each name tried is saved), the texts, the data file into StoredTable. Sets
+// DataFileName, EvenWeekIsB, CurrentLanguage and LangFileName. settingsRead, when given,
+// runs right after the settings are read, before anything else, as the window's parity
+// buttons must. Stops after the language when the language file is bad. Throws the INI
+// layer's errors (an unreadable settings or language file).
+TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
+
+// "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"
+std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week);

@@ -1,0 +1,30 @@
+// The numbered texts of the language file, by what each one is for. Every text the
+// program shows is fetched by one of these names with LangText.
+#pragma once
+
+using TextId = int; // a key of the language file: "00013" for 13
+
+enum class TText : TextId {
+    Monday = 1, // 1 .. 7: the day names, Monday .. Sunday
+    Sunday = 7,
+    ExitCaption = 8,
+    EditingCaption = 9,       // the edit button while editing: the window is in edit mode
+    CloseQuestion = 10,       // closing in edit mode drops the edits: go on?
+    EditCaption = 11,         // the edit button outside edit mode
+    BothWeeksEmpty = 12,      // edit mode cannot end with nothing typed
+    ProgramTitle = 13,        // first part of the window title
+    WeekButtonEditing = 14,   // the week button's caption after its prefix, in edit mode
+    DataFileMissing = 15,     // first line of the message ...
+    DataFileMissingHint = 16, // ... and its second
+    WeekButtonViewing = 18,   // the week button's caption after its prefix, outside edit mode
+    SaveQuestion = 19,
+    ParityBoxCaption = 20, // which weeks are A weeks
+    EvenWeek = 21,         // the word for an even week
+    OddWeek = 22,          // the word for an odd week
+    WeekWord = 23,         // follows the week letter in a heading
+    PrintCaption = 24,     // the menu's print item
+    PdfCaption = 25,       // the menu's save-as-PDF item
+};
+
+// The day name of an ISO weekday, Monday = 1 .. Sunday = 7.
+constexpr TText DayName(int isoWeekday) { return TText(static_cast<TextId>(TText::Monday) + isoWeekday - 1); }

@@ -32,6 +32,42 @@ private slots:
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
     }
 
+    // The language file becomes unreadable while the window is open. Closing must still
+    // work: outside edit mode after one error box; in edit mode the close question is
+    // asked with the built-in wording of the language in use, and No keeps the typing.
+    void closingWithoutALanguageFile_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("viewing") << false << QStringLiteral("Magyar") << true;
+        QTest::newRow("editing, Magyar, No") << true << QStringLiteral("Magyar") << false;
+        QTest::newRow("editing, English, Yes") << true << QStringLiteral("English") << true;
+    }
+    void closingWithoutALanguageFile() {
+        QFETCH(bool, editing);
+        QFETCH(QString, language);
+        QFETCH(bool, answer);
+        Dir->Set("Nyelv", language.toStdString());
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) {
+            Button(*form, "szerkesztes")->click();
+            QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
+        }
+        const QString question = Lang(TText::CloseQuestion);
+        QVERIFY(QFile::remove(Dir->Path("nyelv.ini")));
+        QVERIFY(QDir().mkdir(Dir->Path("nyelv.ini")));
+        Boxes.Answers = {answer};
+
+        form->close();
+        if (editing)
+            QCOMPARE(Boxes.Asked, QStringList{"confirm: " + question}); // built in, as the shipped file words it
+        else
+            QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path("nyelv.ini") + ": Is a directory"});
+        QCOMPARE(form->isVisible(), !answer);
+        if (!answer) QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
+    }
+
     // The clock moves on during the refresh: Monday of week 1, then Tuesday of week 2.
     // Week shown, marker, day name, parity word and letter all come from the first.
     void oneDatePerRefresh() {

@@ -9,10 +9,12 @@ const char* const AuthorshipNotice = " (c) Pelvanto";
 } // namespace
 
 TWindowTexts TWindowTexts::Read() {
+    static constexpr TText Shown[] = {
+        TText::ExitCaption, TText::ProgramTitle,      TText::EditCaption, TText::ParityBoxCaption, TText::EvenWeek,
+        TText::OddWeek,     TText::WeekButtonViewing, TText::WeekWord,    TText::PrintCaption,     TText::PdfCaption};
     TWindowTexts texts;
-    // Text 17 is never shown.
-    for (std::size_t id = static_cast<std::size_t>(TText::Monday); id < texts.Texts.size(); ++id)
-        if (id != 17) texts.Texts[id] = LangText(static_cast<TText>(id));
+    for (int day = 1; day <= 7; ++day) texts.Texts[static_cast<std::size_t>(DayName(day))] = LangText(DayName(day));
+    for (TText id : Shown) texts.Texts[static_cast<std::size_t>(id)] = LangText(id);
     return texts;
 }
 

@@ -15,7 +15,8 @@
 // The texts a refresh puts into the window's captions, by name. Windows-1250 bytes.
 class TWindowTexts {
 public:
-    // Reads every text the refresh shows, once each, in the language in use.
+    // Reads every text the refresh shows, once each, in the language in use; the
+    // others stay empty.
     static TWindowTexts Read();
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
 

@@ -8,6 +8,7 @@
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_page.hpp"
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 

@@ -1,4 +1,5 @@
 #include "paths_cases.hpp"
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
 

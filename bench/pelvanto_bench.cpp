@@ -6,6 +6,7 @@
 #include "ini.hpp"
 #include "main_form.hpp"
 #include "message_boxes.hpp"
+#include "program_paths.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"

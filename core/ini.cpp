@@ -69,8 +69,6 @@ TParsed Parse(std::string_view text) {
     return {TKind::Key, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1))};
 }
 
-} // namespace
-
 // A file's bytes split into lines, each parsed once. Not copyable: the parsed names and
 // values point into Bytes.
 class TIniText {
@@ -152,8 +150,6 @@ private:
     std::unordered_map<std::string, std::size_t> KeyLines;     // folded section \0 key -> line
 };
 
-namespace {
-
 // What tells whether a file changed since it was parsed, as Windows' own profile layer
 // tells it by the last-write time.
 struct TStamp {
@@ -173,31 +169,26 @@ std::optional<TStamp> StampOf(const std::string& fileName) {
     return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-struct TKept {
+struct TCachedParse {
     TStamp Stamp;
     std::shared_ptr<const TIniText> Text;
 };
 
-// Each file parsed once while it stays as it was: every access checks the file's
-// identity, size and modification time, and reads it again when any of them changed.
-std::map<std::string, TKept>& KeptFiles() {
-    static std::map<std::string, TKept> kept;
-    return kept;
+// The parsed text of each file read, kept while the file stays as it was.
+std::map<std::string, TCachedParse>& ParseCache() {
+    static std::map<std::string, TCachedParse> cache;
+    return cache;
 }
 
-void Keep(const std::string& fileName, std::shared_ptr<const TIniText> text) {
-    if (std::optional<TStamp> stamp = StampOf(fileName))
-        KeptFiles()[fileName] = {*stamp, std::move(text)};
-    else
-        KeptFiles().erase(fileName);
-}
-
-std::shared_ptr<const TIniText> Load(const std::string& fileName) {
-    auto& kept = KeptFiles();
+// The file as it stands now. Every call of a TIniFile comes here, so one object kept
+// across a change made by another program sees that change at its next call, as
+// Windows' profile functions do; one stat tells whether the parse still holds.
+std::shared_ptr<const TIniText> ParseOf(const std::string& fileName) {
+    auto& cache = ParseCache();
     const std::optional<TStamp> stamp = StampOf(fileName);
-    if (auto it = kept.find(fileName); it != kept.end()) {
+    if (auto it = cache.find(fileName); it != cache.end()) {
         if (stamp && it->second.Stamp == *stamp) return it->second.Text;
-        kept.erase(it);
+        cache.erase(it);
     }
     std::string bytes;
     try {
@@ -206,9 +197,8 @@ std::shared_ptr<const TIniText> Load(const std::string& fileName) {
         throw EIniReadError("Unable to read " + fileName + ": " + e.SystemText);
     }
     auto text = std::make_shared<const TIniText>(std::move(bytes));
-    // Kept only when the file did not change while it was read.
-    if (stamp && StampOf(fileName) == stamp && static_cast<off_t>(text->Bytes.size()) == stamp->Size)
-        kept[fileName] = {*stamp, text};
+    // Stamped before the read: a change made while it was read shows at the next call.
+    if (stamp && static_cast<off_t>(text->Bytes.size()) == stamp->Size) cache[fileName] = {*stamp, text};
     return text;
 }
 
@@ -250,13 +240,9 @@ std::optional<std::int64_t> ParseInteger(std::string_view s) {
 
 } // namespace
 
-const TIniText& TIniFile::Text() const {
-    if (!Snapshot) Snapshot = Load(FileName);
-    return *Snapshot;
-}
-
 bool TIniFile::SectionExists(const std::string& section) const {
-    const TIniText& ini = Text();
+    const auto text = ParseOf(FileName);
+    const TIniText& ini = *text;
     std::optional<std::size_t> header = ini.FindSection(section);
     if (!header) return false;
     bool hasKey = false;
@@ -266,7 +252,8 @@ bool TIniFile::SectionExists(const std::string& section) const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    std::optional<std::string_view> v = Text().Find(section, key);
+    const auto text = ParseOf(FileName);
+    std::optional<std::string_view> v = text->Find(section, key);
     return v ? Unquote(*v) : defaultValue;
 }
 
@@ -276,7 +263,8 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
-    const TIniText& ini = Text();
+    const auto text = ParseOf(FileName);
+    const TIniText& ini = *text;
     std::vector<std::string> keys;
     if (std::optional<std::size_t> header = ini.FindSection(section))
         ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
@@ -287,9 +275,11 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    for (const std::string* text : {&section, &key, &value})
-        if (text->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
-    const TIniText& ini = Text();
+    for (const std::string* part : {&section, &key, &value})
+        if (part->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
+    // Edits the file as it stands now, so that what another program wrote meanwhile stays.
+    const auto text = ParseOf(FileName);
+    const TIniText& ini = *text;
     std::string b = ini.Bytes;
     const std::string& eol = ini.LineEnd;
     auto lacksLineEnd = [&](std::size_t i) { return ini.Lines[i].Next == ini.Lines[i].End; };
@@ -323,8 +313,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     } catch (const EFileError&) {
         throw EIniFileException("Unable to write to " + FileName);
     }
-    Snapshot = std::make_shared<const TIniText>(std::move(b));
-    Keep(FileName, Snapshot);
+    // Read again at the next call: a write in place may keep the old stamp.
+    ParseCache().erase(FileName);
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {

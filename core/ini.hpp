@@ -1,12 +1,11 @@
 // INI files read and written the way the Windows private-profile functions do,
-// so that files written on Windows or by hand keep working. Each TIniFile object is
-// one access: made, used for its reads and writes, and dropped. It sees the file as it
-// stands when it first reads it; a file is parsed again only when its identity, size
-// or modification time changed, so edits made outside are seen by the next access.
+// so that files written on Windows or by hand keep working. Every call reads the file
+// as it stands at that moment, however long the object is kept: a parse of the file is
+// kept only while one stat finds its identity, size and modification time unchanged.
+// A write edits the file as it stands, keeping what other programs wrote in the meantime.
 // Names and values are bytes of the Windows-1250 code page.
 #pragma once
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,8 +21,6 @@ class EIniReadError : public EIniFileException {
 public:
     using EIniFileException::EIniFileException;
 };
-
-class TIniText;
 
 class TIniFile {
 public:
@@ -48,8 +45,5 @@ public:
     static constexpr std::size_t MaxValueLength = 2047;
 
 private:
-    const TIniText& Text() const;
-
     std::string FileName;
-    mutable std::shared_ptr<const TIniText> Snapshot; // the file as this access read it
 };

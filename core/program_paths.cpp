@@ -3,17 +3,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
-
-#ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+TProgramPaths Paths;
 
 const char* const ProgramFolder = "pelvanto";
 
@@ -22,10 +21,9 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-std::string Join(std::string dir, const std::string& name) {
-    while (dir.size() > 1 && dir.back() == PathDelim) dir.pop_back();
-    if (dir.empty() || dir.back() != PathDelim) dir += PathDelim;
-    return dir + name;
+// base/pelvanto/file
+std::string InProgramFolder(const std::string& base, const std::string& file) {
+    return JoinPath(JoinPath(base, ProgramFolder), file);
 }
 
 // XDG folders count only when given as absolute paths; anything else is ignored.
@@ -34,7 +32,7 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() 
 std::string BaseDir(const TEnvironment& env, const char* variable, const std::string& home, const char* underHome) {
     const std::string value = env(variable);
     if (IsAbsolute(value)) return value;
-    return IsAbsolute(home) ? Join(home, underHome) : std::string();
+    return IsAbsolute(home) ? JoinPath(home, underHome) : std::string();
 }
 
 std::vector<std::string> DataDirs(const TEnvironment& env) {
@@ -53,12 +51,12 @@ std::vector<std::string> DataDirs(const TEnvironment& env) {
 
 // ../share/pelvanto/nyelv.ini from the program, so that an installed tree can be moved.
 std::string SharedLanguageFile(const std::string& programDir) {
-    return (fs::path(programDir) / ".." / "share" / ProgramFolder / "nyelv.ini").lexically_normal().string();
+    return InProgramFolder(JoinPath(ParentDir(programDir), "share"), "nyelv.ini");
 }
 
 std::string InstalledLanguageFile(const std::string& programDir, const TEnvironment& env) {
-    std::vector<std::string> candidates = {Join(programDir, "nyelv.ini"), SharedLanguageFile(programDir)};
-    for (const std::string& dir : DataDirs(env)) candidates.push_back(Join(Join(dir, ProgramFolder), "nyelv.ini"));
+    std::vector<std::string> candidates = {JoinPath(programDir, "nyelv.ini"), SharedLanguageFile(programDir)};
+    for (const std::string& dir : DataDirs(env)) candidates.push_back(InProgramFolder(dir, "nyelv.ini"));
     for (const std::string& file : candidates)
         if (Exists(file)) return file;
     return candidates.front();
@@ -66,10 +64,33 @@ std::string InstalledLanguageFile(const std::string& programDir, const TEnvironm
 
 } // namespace
 
+TProgramPaths PathsBeside(const std::string& dir) {
+    return {JoinPath(dir, "pelvanto.ini"), JoinPath(dir, "timetable.dat"), JoinPath(dir, "nyelv.ini")};
+}
+
+void SetProgramPaths(TProgramPaths paths) { Paths = std::move(paths); }
+const TProgramPaths& ProgramPaths() { return Paths; }
+std::string SettingsFileName() { return Paths.SettingsFile; }
+std::string SettingsDir() { return ParentDir(Paths.SettingsFile); }
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    const std::size_t last = dir.find_last_not_of('/');
+    return (last == std::string::npos ? std::string() : dir.substr(0, last + 1)) + '/' + name;
+}
+
+std::string ParentDir(const std::string& path) {
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos) return path.empty() ? "." : "/";
+    const std::size_t slash = path.find_last_of('/', end);
+    if (slash == std::string::npos) return ".";
+    const std::size_t last = path.find_last_not_of('/', slash);
+    return last == std::string::npos ? "/" : path.substr(0, last + 1);
+}
+
 std::string SystemEnvironment(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (value && *value) return value;
-#ifndef _WIN32
     if (name == "HOME") {
         std::vector<char> buffer(16384);
         passwd entry{};
@@ -77,17 +98,11 @@ std::string SystemEnvironment(const std::string& name) {
         if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
             return found->pw_dir;
     }
-#endif
     return {};
 }
 
 TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironment& env) {
     const TProgramPaths beside = PathsBeside(programDir);
-#ifdef _WIN32
-    // Windows itself redirects the writes under a protected folder to the user's own.
-    (void)env;
-    return beside;
-#else
     if (Exists(beside.SettingsFile)) return beside;
     // Root may write anywhere, and a user may install the system layout into a folder of
     // their own: a program that lies in that layout is still an installed one.
@@ -98,15 +113,11 @@ TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironme
     const std::string config = BaseDir(env, "XDG_CONFIG_HOME", home, ".config");
     const std::string data = BaseDir(env, "XDG_DATA_HOME", home, ".local/share");
     if (config.empty() || data.empty()) return beside; // no home: its writes report the error
-    return {Join(Join(config, ProgramFolder), "pelvanto.ini"), Join(Join(data, ProgramFolder), "timetable.dat"),
+    return {InProgramFolder(config, "pelvanto.ini"), InProgramFolder(data, "timetable.dat"),
             InstalledLanguageFile(programDir, env)};
-#endif
 }
 
 void MakeUserFolders(const TProgramPaths& paths) {
-#ifdef _WIN32
-    (void)paths;
-#else
     for (const std::string& file : {paths.SettingsFile, paths.DefaultDataFile}) {
         fs::path folder;
         for (const fs::path& part : fs::path(file).parent_path()) {
@@ -114,5 +125,4 @@ void MakeUserFolders(const TProgramPaths& paths) {
             if (!Exists(folder.string()) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) break;
         }
     }
-#endif
 }

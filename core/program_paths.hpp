@@ -4,10 +4,28 @@
 // finds the language file among the installed data (installed mode).
 #pragma once
 
-#include "settings.hpp"
-
 #include <functional>
 #include <string>
+
+// The places of the program's three files. Set once by the program entry.
+struct TProgramPaths {
+    std::string SettingsFile;    // pelvanto.ini
+    std::string DefaultDataFile; // DBFN written at the first run
+    std::string LanguageFile;    // nyelv.ini, read only
+};
+// All three beside the program, in the directory given (no trailing separator).
+TProgramPaths PathsBeside(const std::string& dir);
+void SetProgramPaths(TProgramPaths paths);
+const TProgramPaths& ProgramPaths();
+std::string SettingsFileName();
+// The folder that holds the settings file: a relative DBFN is read against it.
+std::string SettingsDir();
+
+// dir and name with one '/' between them, however many dir ends in; an empty dir gives
+// name alone.
+std::string JoinPath(const std::string& dir, const std::string& name);
+// The folder that holds the path's last part: "." for a bare name, "/" for a name in the root.
+std::string ParentDir(const std::string& path);
 
 // Looks up one environment variable; empty when it is not set.
 using TEnvironment = std::function<std::string(const std::string& name)>;

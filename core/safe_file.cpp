@@ -1,5 +1,7 @@
 #include "safe_file.hpp"
 
+#include "program_paths.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,16 @@
 
 EFileError::EFileError(const std::string& systemText, const std::string& path)
     : std::runtime_error(systemText + ": " + path), SystemText(systemText) {}
+
+TFd::~TFd() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+bool TFd::Close() {
+    const int fd = Fd;
+    Fd = -1;
+    return ::close(fd) == 0;
+}
 
 namespace {
 
@@ -26,27 +38,6 @@ constexpr const char* NotRegularText = "Not a regular file";
     if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
     throw EFileError(NotRegularText, path);
 }
-
-// Closes the descriptor when it goes out of scope, unless released.
-class TFd {
-public:
-    explicit TFd(int fd = -1) : Fd(fd) {}
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    ~TFd() {
-        if (Fd >= 0) ::close(Fd);
-    }
-    int Get() const { return Fd; }
-    // Closes now and reports the close's own failure, which may be a late write error.
-    bool Close() {
-        const int fd = Fd;
-        Fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int Fd;
-};
 
 bool WriteAll(int fd, std::string_view b) {
     while (!b.empty()) {
@@ -84,12 +75,6 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
 }
 
 bool CannotCreateIn(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Makes the rename itself durable; a failure here loses nothing, so it is not reported.
 void SyncDirectory(const std::string& dir) {
@@ -170,5 +155,5 @@ void SafeReplaceFile(const std::string& path, std::string_view bytes) {
     if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) failTemp(errno);
     if (!fd.Close()) failTemp(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) failTemp(errno);
-    SyncDirectory(ParentOf(target));
+    SyncDirectory(ParentDir(target));
 }

@@ -14,6 +14,21 @@ public:
     std::string SystemText;
 };
 
+// An open file descriptor, closed when it goes out of scope.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : Fd(fd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd();
+    int Get() const { return Fd; }
+    // Closes now and reports the close's own failure, which may be a late write error.
+    bool Close();
+
+private:
+    int Fd;
+};
+
 enum class TReadStatus { Read, Missing };
 
 // Reads the whole regular file. Missing only when the file or a folder on its path does

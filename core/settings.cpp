@@ -1,12 +1,9 @@
 #include "settings.hpp"
 
 #include "ini.hpp"
+#include "program_paths.hpp"
 
 #include <algorithm>
-
-namespace {
-TProgramPaths Paths;
-}
 
 std::string DataFileName;
 bool EvenWeekIsB = true;
@@ -16,29 +13,15 @@ const char* const KeyDataFile = "DBFN";
 const char* const KeyEvenWeekIsB = "P\xE1ros h\xE9t:B h\xE9t";
 const char* const KeyLanguage = "Nyelv";
 
-TProgramPaths PathsBeside(const std::string& dir) {
-    const std::string prefix = dir + PathDelim;
-    return {prefix + "pelvanto.ini", prefix + "timetable.dat", prefix + "nyelv.ini"};
-}
-
-void SetProgramPaths(TProgramPaths paths) { Paths = std::move(paths); }
-const TProgramPaths& ProgramPaths() { return Paths; }
-std::string SettingsFileName() { return Paths.SettingsFile; }
-
-std::string SettingsDir() {
-    const std::size_t slash = Paths.SettingsFile.find_last_of(PathDelim);
-    return slash == std::string::npos ? std::string(".") : Paths.SettingsFile.substr(0, slash);
-}
-
 TSettings LoadSettings() {
+    const std::string& defaultDataFile = ProgramPaths().DefaultDataFile;
     TIniFile ini(SettingsFileName());
     if (!ini.SectionExists(SettingsSection)) {
-        ini.WriteString(SettingsSection, KeyDataFile, Paths.DefaultDataFile);
+        ini.WriteString(SettingsSection, KeyDataFile, defaultDataFile);
         ini.WriteBool(SettingsSection, KeyEvenWeekIsB, true);
     }
     TSettings s;
-    s.DataFileName =
-        ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, Paths.DefaultDataFile), SettingsDir());
+    s.DataFileName = ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, defaultDataFile), SettingsDir());
     s.EvenWeekIsB = ini.ReadBool(SettingsSection, KeyEvenWeekIsB, true);
     s.Language = ini.ReadString(SettingsSection, KeyLanguage, "Magyar");
     return s;
@@ -63,20 +46,15 @@ bool IsWindowsAbsolute(const std::string& p) {
 } // namespace
 
 std::string ResolveDataFile(const std::string& dbfn, const std::string& settingsDir) {
-#ifdef _WIN32
-    (void)settingsDir;
-    return dbfn;
-#else
     if (dbfn.empty()) return dbfn;
     if (IsWindowsAbsolute(dbfn)) {
         // The folder came over from Windows: its timetable lies beside its settings.
         const std::size_t sep = dbfn.find_last_of("\\/");
         const std::string base = dbfn.substr(sep != std::string::npos ? sep + 1 : 2);
-        return base.empty() ? std::string() : settingsDir + PathDelim + base;
+        return base.empty() ? std::string() : JoinPath(settingsDir, base);
     }
-    if (dbfn.front() == PathDelim) return dbfn;
+    if (dbfn.front() == '/') return dbfn;
     std::string relative = dbfn; // "data\\timetable.dat" written on Windows
-    std::replace(relative.begin(), relative.end(), '\\', PathDelim);
-    return settingsDir + PathDelim + relative;
-#endif
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return JoinPath(settingsDir, relative);
 }

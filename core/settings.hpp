@@ -4,26 +4,6 @@
 
 #include <string>
 
-#ifdef _WIN32
-constexpr char PathDelim = '\\';
-#else
-constexpr char PathDelim = '/';
-#endif
-
-// Where the program keeps its files. Set once by the program entry.
-struct TProgramPaths {
-    std::string SettingsFile;    // pelvanto.ini
-    std::string DefaultDataFile; // DBFN written at the first run
-    std::string LanguageFile;    // nyelv.ini, read only
-};
-// All three beside the program, in the directory given (no trailing separator).
-TProgramPaths PathsBeside(const std::string& dir);
-void SetProgramPaths(TProgramPaths paths);
-const TProgramPaths& ProgramPaths();
-std::string SettingsFileName();
-// The folder that holds the settings file: a relative DBFN is read against it.
-std::string SettingsDir();
-
 extern std::string DataFileName;
 extern bool EvenWeekIsB;
 

@@ -24,28 +24,20 @@ TReadResult ReadTimetable(const std::string& path) {
     // written counts as one that cannot be opened, so edit mode starts to make a new one.
     // So does anything but a regular file; O_NONBLOCK keeps a FIFO from hanging the open.
     if (path.empty()) return TReadResult::OpenFailed;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return TReadResult::OpenFailed;
+    TFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return TReadResult::OpenFailed;
-    }
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TReadResult::OpenFailed;
     TTimetable buffer;
     char* const bytes = reinterpret_cast<char*>(&buffer);
     std::size_t got = 0;
     while (got < sizeof buffer) {
-        const ssize_t n = ::read(fd, bytes + got, sizeof buffer - got);
+        const ssize_t n = ::read(fd.Get(), bytes + got, sizeof buffer - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            if (n < 0) throw EInOutError(std::string(std::strerror(error)) + ": " + path);
-            throw EInOutError("Read beyond end of file");
-        }
+        if (n < 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+        if (n == 0) throw EInOutError("Read beyond end of file");
         got += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+    if (!fd.Close()) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
     StoredTable = buffer;
     return TReadResult::Ok;
 }

@@ -3,7 +3,7 @@
 #include "calendar_lang.hpp"
 #include "fuzz_util.hpp"
 #include "ini.hpp"
-#include "settings.hpp"
+#include "program_paths.hpp"
 
 #include <string_view>
 

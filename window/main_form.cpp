@@ -9,6 +9,7 @@
 #include "message_boxes.hpp"
 #include "print_menu.hpp"
 #include "print_page.hpp"
+#include "program_paths.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"

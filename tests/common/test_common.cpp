@@ -1,5 +1,6 @@
 #include "test_common.hpp"
 
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
 

@@ -2,6 +2,7 @@
 // not regular files, leftovers of a crash, folders copied over from Windows.
 #include "calendar_lang.hpp"
 #include "ini.hpp"
+#include "program_paths.hpp"
 #include "safe_file.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"

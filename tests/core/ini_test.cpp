@@ -156,38 +156,77 @@ TEST_F(IniTest, WriteThatChangesNothingWritesNothing) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
 }
 
-// Files are parsed once while unchanged, yet every access (a TIniFile made for it, as
-// the program makes one) sees the file as it is now: a change of size, of modification
-// time or of the file itself is noticed.
-TEST_F(IniTest, AnEditBetweenTwoAccessesIsSeen) {
-    const std::string path = Path("t.ini").string();
-    const auto read = [&] { return TIniFile(path).ReadString("S", "k", "gone"); };
-    WriteBytes(path, "[S]\r\nk=one\r\n");
-    EXPECT_EQ(read(), "one");
-
-    WriteBytes(path, "[S]\r\nk=three\r\n"); // another size
-    EXPECT_EQ(read(), "three");
-
+timespec ModifiedAt(const std::string& path) {
     struct stat st {};
-    ::stat(path.c_str(), &st);
-    WriteBytes(path, "[S]\r\nk=seven\r\n"); // the same size, in place
-    const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
-    ::utimensat(AT_FDCWD, path.c_str(), later, 0);
-    EXPECT_EQ(read(), "seven");
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtim;
+}
 
-    // The same size and time, but another file put in its place.
-    ::stat(path.c_str(), &st);
-    WriteBytes(Path("t2.ini"), "[S]\r\nk=eight\r\n");
-    const timespec same[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, Path("t2.ini").c_str(), same, 0);
-    std::filesystem::rename(Path("t2.ini"), path);
-    EXPECT_EQ(read(), "eight");
+void SetModified(const std::string& path, timespec modified) {
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
-    // The program's own writes are seen at once, and so is the file's removal.
-    TIniFile(path).WriteString("S", "k", "nine");
-    EXPECT_EQ(read(), "nine");
+// Everything a kept object tells of section S, each through its own call.
+std::string Seen(const TIniFile& ini) {
+    std::string seen = ini.SectionExists("S") ? "S:" : "no S:";
+    for (const std::string& key : ini.ReadSection("S")) seen += " " + key;
+    return seen + " k=" + ini.ReadString("S", "k", "none") + (ini.ReadBool("S", "b", false) ? " b" : " !b");
+}
+
+// One object kept across changes made by another program sees each at its next call.
+// Each change leaves all but one of device, inode, size and modification time as they were.
+TEST_F(IniTest, AKeptObjectSeesEveryOutsideChange) {
+    const std::string path = Path("t.ini").string();
+    const TIniFile ini = IniWith("[S]\r\nk=one\r\nb=0\r\n");
+    EXPECT_EQ(Seen(ini), "S: k b k=one !b");
+
+    const timespec first = ModifiedAt(path);
+    WriteBytes(path, "[S]\r\nk=three\r\nb=1\r\nx=1\r\n"); // another size, in place, the same time
+    SetModified(path, first);
+    EXPECT_EQ(Seen(ini), "S: k b x k=three b");
+
+    const auto size = std::filesystem::file_size(path);
+    WriteBytes(path, "[S]\r\nk=seven\r\nb=0\r\ny=1\r\n"); // the same size, in place, a later time
+    SetModified(path, {first.tv_sec + 1, first.tv_nsec});
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_EQ(Seen(ini), "S: k b y k=seven !b");
+
+    // Another file renamed into its place, of the same size and time.
+    WriteBytes(Path("new.ini"), "[S]\r\nk=eight\r\nb=1\r\nz=1\r\n");
+    SetModified(Path("new.ini"), ModifiedAt(path));
+    ASSERT_EQ(std::filesystem::file_size(Path("new.ini")), size);
+    std::filesystem::rename(Path("new.ini"), path);
+    EXPECT_EQ(Seen(ini), "S: k b z k=eight b");
+
     std::filesystem::remove(path);
-    EXPECT_EQ(read(), "gone");
+    EXPECT_EQ(Seen(ini), "no S: k=none !b");
+}
+
+// A write edits the file as it stands, not as the object last read it.
+TEST_F(IniTest, AWriteKeepsWhatAnotherProgramWroteMeanwhile) {
+    const std::string path = Path("t.ini").string();
+    TIniFile ini = IniWith("[S]\r\nk=one\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+    WriteBytes(path, "[S]\r\nk=one\r\nadded=1\r\n");
+    ini.WriteString("S", "k", "two");
+    EXPECT_EQ(Bytes(), "[S]\r\nk=two\r\nadded=1\r\n");
+
+    // Changed in place to the same size at a later time, after the object read it.
+    EXPECT_EQ(ini.ReadString("S", "added", ""), "1");
+    const timespec before = ModifiedAt(path);
+    WriteBytes(path, "[S]\r\nk=two\r\nadded=2\r\n");
+    SetModified(path, {before.tv_sec + 1, before.tv_nsec});
+    ini.WriteString("T", "m", "3");
+    EXPECT_EQ(Bytes(), "[S]\r\nk=two\r\nadded=2\r\n[T]\r\nm=3\r\n");
+}
+
+// A write made through another object is seen by a kept one at its next call.
+TEST_F(IniTest, AKeptObjectSeesAnotherObjectsWrite) {
+    const TIniFile reader = IniWith("[S]\r\nb=1\r\n");
+    EXPECT_TRUE(reader.ReadBool("S", "b", false));
+    TIniFile(Path("t.ini").string()).WriteBool("S", "b", false);
+    EXPECT_FALSE(reader.ReadBool("S", "b", true));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "paths_cases.hpp"
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
 
 #include <sys/stat.h>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,41 @@ TEST_F(PathsCaseTest, WritableFoldersAndTheInstalledLayout) {
         {"no-home", {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin", {{"HOME", "relative"}}, BesideIn("usr/bin")},
     };
     for (const TPathsCase& c : cases) Run(c);
+}
+
+TEST(ProgramPaths, JoinAndParent) {
+    const std::tuple<const char*, const char*, const char*> joins[] = {
+        {"/opt/app", "nyelv.ini", "/opt/app/nyelv.ini"}, {"/opt/app//", "nyelv.ini", "/opt/app/nyelv.ini"},
+        {"/", "pelvanto.ini", "/pelvanto.ini"},          {"cfg", "data/timetable.dat", "cfg/data/timetable.dat"},
+        {"", "timetable.dat", "timetable.dat"},
+    };
+    for (auto [dir, name, expected] : joins) EXPECT_EQ(JoinPath(dir, name), expected) << dir << " + " << name;
+    const std::pair<const char*, const char*> parents[] = {
+        {"/home/anna/.config/pelvanto.ini", "/home/anna/.config"},
+        {"/opt/app/bin/", "/opt/app"},
+        {"/opt//bin", "/opt"},
+        {"/pelvanto.ini", "/"},
+        {"/", "/"},
+        {"cfg/pelvanto.ini", "cfg"},
+        {"pelvanto.ini", "."},
+        {"", "."},
+    };
+    for (auto [path, expected] : parents) EXPECT_EQ(ParentDir(path), expected) << path;
+}
+
+TEST(ProgramPaths, SettingsFolder) {
+    const TProgramPaths saved = ProgramPaths();
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/anna/.config/pelvanto/pelvanto.ini", "/home/anna/.config/pelvanto"},
+        {"/pelvanto.ini", "/"},
+        {"pelvanto.ini", "."},
+    };
+    for (auto [settings, folder] : cases) {
+        SetProgramPaths({settings, "", ""});
+        EXPECT_EQ(SettingsFileName(), settings);
+        EXPECT_EQ(SettingsDir(), folder) << settings;
+    }
+    SetProgramPaths(saved);
 }
 
 TEST(ProgramPaths, SystemEnvironmentFallsBackToThePasswordDatabaseForHome) {

@@ -1,5 +1,6 @@
 #include "calendar_lang.hpp"
 #include "ini.hpp"
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
 

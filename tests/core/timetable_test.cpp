@@ -2,6 +2,7 @@
 #include "timetable.hpp"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +72,34 @@ TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
             EXPECT_STREQ(e.what(), "Read beyond end of file");
         }
         EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+    }
+}
+
+// Every way a read ends, each leaving no descriptor open.
+TEST_F(TimetableTest, EveryReadOutcomeClosesTheFile) {
+    WriteBytes(Path("t.dat"), NoisyRecord());
+    WriteBytes(Path("short.dat"), std::string(1679, 'x'));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("t.dat").string(), "read"},
+        {Path("missing.dat").string(), "open failed"},
+        {Path("fifo").string(), "open failed"}, // opens, but is no regular file
+        {Path("short.dat").string(), "Read beyond end of file"},
+        // A regular file whose read fails: nothing is mapped at address 0.
+        {"/proc/self/mem", "Input/output error: /proc/self/mem"},
+    };
+    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        const auto before = openDescriptors();
+        std::string outcome;
+        try {
+            outcome = ReadTimetable(path) == TReadResult::Ok ? "read" : "open failed";
+        } catch (const EInOutError& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, expected);
+        EXPECT_EQ(openDescriptors(), before);
     }
 }
 

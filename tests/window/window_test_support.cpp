@@ -2,6 +2,7 @@
 
 #include "cp1250.hpp"
 #include "ini.hpp"
+#include "program_paths.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
 

@@ -116,7 +116,7 @@ private slots:
                 Button(*form, "szerkesztes")->click();
             } else if (step == "type") {
                 QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("Matematika"), false));
-                QWidget* editor = Grid(*form)->indexWidget(Grid(*form)->model()->index(2, 1));
+                QWidget* editor = Grid(*form)->CellEditor(1, 2);
                 QVERIFY(editor);
                 QCOMPARE(AccessibleName(editor), Label(*form, "l2")->text() + " 3"); // the text is the editor's value
                 QTest::keyClick(editor, Qt::Key_Return);

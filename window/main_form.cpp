@@ -515,8 +515,8 @@ void TForm1::ShowEditState(const TEditState& state) {
 
 void TForm1::RecordEdit() { History.Record(EditState()); }
 
-// Neither sets nor clears Modified: a change that set it was the user's typing, and
-// the save question still comes after it is undone.
+// Neither sets nor clears Modified: what set it was the user's own change, and after
+// that is undone the save question still comes.
 void TForm1::Undo() {
     if (const TEditState* state = History.Undo()) ShowEditState(*state);
 }

@@ -2,6 +2,7 @@
 
 #include "calendar_lang.hpp"
 #include "cp1250.hpp"
+#include "edit_texts.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
@@ -125,6 +126,9 @@ void TForm1::BuildControls() {
     connect(dsiplord, &TStringGrid::SetEditText, this, [this](int column, int row, const QString& text) {
         Guard([&] { dsiplordSetEditText(column, row, text); });
     });
+    connect(dsiplord, &TStringGrid::CellsReplaced, this,
+            [this](int cutTexts, int droppedTexts) { Guard([&] { dsiplordCellsReplaced(cutTexts, droppedTexts); }); });
+    connect(dsiplord, &TStringGrid::CellsChanged, this, &TForm1::RecordEdit);
     // The lesson numbers and the day names are the handles that rows and columns are dragged by.
     for (int row = 0; row < 7; ++row) dsiplord->AddRowHandle(*lessonNumbers[row], row);
     QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
@@ -188,6 +192,12 @@ void TForm1::BuildControls() {
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     connect(menuKey, &QShortcut::activated, this, &TForm1::PopupFromKeyboard);
+    // An open cell editor takes these keys for its own text first.
+    auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    connect(undoKey, &QShortcut::activated, this, [this] { Handle([this] { Undo(); }); });
+    auto* redoKey = new QShortcut(this);
+    redoKey->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(redoKey, &QShortcut::activated, this, [this] { Handle([this] { Redo(); }); });
 
     // Tab goes from the grid (past its last cell) through the buttons in reading order.
     QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, BitBtn1, BitBtn2, AParos, AParatlan};
@@ -289,6 +299,7 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
 void TForm1::NameGrid() {
     dsiplord->setAccessibleName(Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) +
                                 Text(TText::WeekWord));
+    dsiplord->setAccessibleDescription(GridKeysText());
 }
 
 void TForm1::GridToWeek(char week) {
@@ -304,6 +315,7 @@ void TForm1::hetselectClick() {
         const char shown = ShownWeek();
         GridToWeek(shown);
         ShowWeek(OtherWeek(shown), WorkTable);
+        RecordEdit();
     } else {
         ShowWeek(OtherWeek(ShownWeek()), StoredTable);
     }
@@ -332,6 +344,7 @@ void TForm1::EnterEditMode() {
     QCoreApplication::processEvents();
     FormCreate(); // does nothing now: the window is in edit mode
     Modified = false;
+    History.Start(EditState());
 }
 
 void TForm1::LeaveEditMode() {
@@ -363,6 +376,7 @@ void TForm1::LeaveEditMode() {
     } else {
         ShowWeek(ShownWeek(), StoredTable);
     }
+    History.End();
     QCoreApplication::processEvents();
     FormCreate();
     Modified = false;
@@ -371,11 +385,13 @@ void TForm1::LeaveEditMode() {
 void TForm1::BitBtn1Click() {
     CopyWeek('B', 'A');
     if (ShownWeek() == 'A') ShowWeek('A', WorkTable);
+    RecordEdit();
 }
 
 void TForm1::BitBtn2Click() {
     CopyWeek('A', 'B');
     if (ShownWeek() == 'B') ShowWeek('B', WorkTable);
+    RecordEdit();
 }
 
 void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
@@ -429,6 +445,38 @@ void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 
+void TForm1::dsiplordCellsReplaced(int cutTexts, int droppedTexts) {
+    Modified = true;
+    if (cutTexts > 0 || droppedTexts > 0) Messages.Information(PasteReportText(cutTexts, droppedTexts));
+}
+
+TEditState TForm1::EditState() const {
+    TEditState state{WorkTable, ShownWeek(), {}};
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) state.Cells << dsiplord->Cell(day, lesson);
+    return state;
+}
+
+void TForm1::ShowEditState(const TEditState& state) {
+    WorkTable = state.Work;
+    ShowWeek(state.Week, WorkTable);
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            dsiplord->SetCell(day, lesson, state.Cells[day * LessonsPerDay + lesson]);
+}
+
+void TForm1::RecordEdit() { History.Record(EditState()); }
+
+// Neither sets nor clears Modified: what set it was the user's own change, and after
+// that is undone the save question still comes.
+void TForm1::Undo() {
+    if (const TEditState* state = History.Undo()) ShowEditState(*state);
+}
+
+void TForm1::Redo() {
+    if (const TEditState* state = History.Redo()) ShowEditState(*state);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = false;
     Handle([&] { FormCloseQuery(canClose); });
@@ -443,9 +491,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 void TForm1::PopupFromKeyboard() {
     QWidget* focused = focusWidget() ? focusWidget() : this;
     QRect place = focused->rect();
-    if (focused == dsiplord && dsiplord->currentIndex().isValid()) { // over the current cell
+    const TGridCell current = dsiplord->CurrentCell();
+    if (focused == dsiplord && current.Column >= 0) { // over the current cell
         focused = dsiplord->viewport();
-        place = dsiplord->visualRect(dsiplord->currentIndex());
+        place = dsiplord->CellRect(current.Column, current.Row);
     }
     PopupMenu1->popup(focused->mapToGlobal(place.center()));
     // From the keyboard the first item is lit at once, as on Windows, and a screen

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "edit_history.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
@@ -90,6 +91,16 @@ private:
     void Nyomtatas1Click();
     void PdfMentes1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
+    void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
+
+    // Undo and redo in edit mode: the working copy, the week shown and the grid's texts
+    // as they were after each change.
+    TEditHistory History;
+    TEditState EditState() const;
+    void ShowEditState(const TEditState& state);
+    void RecordEdit();
+    void Undo();
+    void Redo();
 
     // The one error report: whatever a handler throws is shown in an error box and
     // the program goes on.

@@ -1,12 +1,15 @@
 #include "string_grid.hpp"
 
+#include "grid_clipboard.hpp"
 #include "looks.hpp"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
@@ -131,6 +134,23 @@ QString TStringGrid::Cell(int column, int row) const { return item(row, column)-
 
 void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
 
+TGridCell TStringGrid::CurrentCell() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? TGridCell{current.column(), current.row()} : TGridCell{};
+}
+
+void TStringGrid::SetCurrentCell(int column, int row) { setCurrentCell(row, column); }
+
+void TStringGrid::SelectCells(TGridCell corner, TGridCell otherCorner) {
+    selectionModel()->select(
+        QItemSelection(model()->index(corner.Row, corner.Column), model()->index(otherCorner.Row, otherCorner.Column)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+QRect TStringGrid::CellRect(int column, int row) const { return visualRect(model()->index(row, column)); }
+
+QWidget* TStringGrid::CellEditor(int column, int row) const { return indexWidget(model()->index(row, column)); }
+
 QString TStringGrid::CellPlace(int column, int row) const {
     return model()->headerData(column, Qt::Horizontal).toString() + QLatin1Char(' ') +
            model()->headerData(row, Qt::Vertical).toString();
@@ -149,6 +169,76 @@ void TStringGrid::CommitEditor() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void TStringGrid::commitData(QWidget* editor) {
+    QTableWidget::commitData(editor);
+    emit CellsChanged();
+}
+
+QRect TStringGrid::SelectedBlock() const {
+    QRect block;
+    for (const QModelIndex& index : selectedIndexes()) block |= QRect(index.column(), index.row(), 1, 1);
+    if (block.isEmpty() && currentIndex().isValid()) block = QRect(currentIndex().column(), currentIndex().row(), 1, 1);
+    return block;
+}
+
+void TStringGrid::CopyCells() const {
+    const QRect block = SelectedBlock();
+    if (block.isEmpty()) return;
+    TTextBlock rows;
+    for (int row = block.top(); row <= block.bottom(); ++row) {
+        rows.append(QStringList());
+        for (int column = block.left(); column <= block.right(); ++column) rows.last() << Cell(column, row);
+    }
+    auto* mime = new QMimeData;
+    mime->setText(WriteTabText(rows));
+    mime->setHtml(WriteHtmlTable(rows));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TStringGrid::PasteCells() {
+    const QRect block = SelectedBlock();
+    if (!Editing() || block.isEmpty()) return;
+    const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text());
+    if (rows.isEmpty()) return;
+    if (rows.size() == 1 && rows[0].size() == 1) {
+        const TStoredText stored = AsStored(rows[0][0]);
+        for (const QModelIndex& index : selectedIndexes()) SetCell(index.column(), index.row(), stored.Text);
+        if (selectedIndexes().isEmpty()) SetCell(block.left(), block.top(), stored.Text);
+        return ReplaceCells(stored.Cut, 0);
+    }
+    int cut = 0, dropped = 0, right = block.left(), bottom = block.top();
+    for (int i = 0; i < rows.size(); ++i)
+        for (int j = 0; j < rows[i].size(); ++j) {
+            const int column = block.left() + j, row = block.top() + i;
+            if (column >= columnCount() || row >= rowCount()) {
+                dropped += !rows[i][j].isEmpty();
+                continue;
+            }
+            const TStoredText stored = AsStored(rows[i][j]);
+            cut += stored.Cut;
+            SetCell(column, row, stored.Text);
+            right = std::max(right, column);
+            bottom = std::max(bottom, row);
+        }
+    SelectCells({block.left(), block.top()}, {right, bottom}); // what was pasted, as a spreadsheet shows it
+    ReplaceCells(cut, dropped);
+}
+
+void TStringGrid::ClearCells() {
+    if (!Editing()) return;
+    const QModelIndexList selected = selectedIndexes();
+    const QRect block = SelectedBlock();
+    if (block.isEmpty()) return;
+    if (selected.isEmpty()) SetCell(block.left(), block.top(), QString());
+    for (const QModelIndex& index : selected) SetCell(index.column(), index.row(), QString());
+    ReplaceCells(0, 0);
+}
+
+void TStringGrid::ReplaceCells(int cutTexts, int droppedTexts) {
+    emit CellsChanged();
+    emit CellsReplaced(cutTexts, droppedTexts);
 }
 
 void TStringGrid::AddRowHandle(QWidget* handle, int row) {
@@ -193,6 +283,7 @@ void TStringGrid::Move(Qt::Orientation along, int from, int to) {
     }
     for (int place = std::min(from, to); place <= std::max(from, to); ++place)
         for (int other = 0; other < across; ++other) rows ? AnnounceCell(other, place) : AnnounceCell(place, other);
+    emit CellsChanged();
 }
 
 // A screen reader hears the cell's new name: its place stays, its text is new.
@@ -277,6 +368,16 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right: return MoveColumn(column, column + 1);
         default: break;
         }
+    }
+    // The clipboard keys of Windows and of the spreadsheets; Shift+Delete cuts as well.
+    const auto key = QKeyCombination(modifiers, Qt::Key(event->key()));
+    if (key == (Qt::CTRL | Qt::Key_C) || key == (Qt::CTRL | Qt::Key_Insert)) return CopyCells();
+    if (key == (Qt::CTRL | Qt::Key_V) || key == (Qt::SHIFT | Qt::Key_Insert)) return PasteCells();
+    if (key == QKeyCombination(Qt::Key_Delete)) return ClearCells();
+    if (key == (Qt::CTRL | Qt::Key_X) || key == (Qt::SHIFT | Qt::Key_Delete)) {
+        if (!Editing()) return;
+        CopyCells();
+        return ClearCells();
     }
     // Tab goes from cell to cell; Ctrl+Tab leaves the grid from any cell.
     if (modifiers & Qt::ControlModifier && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab))

@@ -76,6 +76,30 @@ private slots:
         QCOMPARE(seen, controls);
     }
 
+    // The grid's description tells a screen reader user its keys, in the language shown.
+    void gridDescriptionNamesItsKeys_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word"); // for undo
+        QTest::newRow("Magyar") << "Magyar"
+                                << "visszavonás";
+        QTest::newRow("English") << "English"
+                                 << "undoes";
+    }
+    void gridDescriptionNamesItsKeys() {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        Dir->Set(KeyLanguage, language.toStdString());
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(*form));
+        QVERIFY(grid);
+        const QString description = grid->text(QAccessible::Description);
+        for (const char* key : {"Ctrl+C", "Ctrl+Insert", "Ctrl+V", "Shift+Insert", "Delete", "Ctrl+X", "Ctrl+Z",
+                                "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+Shift"})
+            QVERIFY2(description.contains(QLatin1String(key)), key);
+        QVERIFY2(description.contains(word), qPrintable(description));
+    }
+
     // A cell is "<day> <lesson>: <text>" in the language shown, whatever brought its
     // text there, while the text itself stays the lesson alone. Steps: "week" (the
     // week button), "edit" (into edit mode), "type" (Matematika into Tuesday's third
@@ -117,7 +141,7 @@ private slots:
                 Button(*form, "szerkesztes")->click();
             } else if (step == "type") {
                 QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("Matematika"), false));
-                QWidget* editor = Grid(*form)->indexWidget(Grid(*form)->model()->index(2, 1));
+                QWidget* editor = Grid(*form)->CellEditor(1, 2);
                 QVERIFY(editor);
                 QCOMPARE(AccessibleName(editor), Label(*form, "l2")->text() + " 3"); // the text is the editor's value
                 QTest::keyClick(editor, Qt::Key_Return);

@@ -300,7 +300,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
         QCOMPARE(CellText(*form, 3, 4), QStringLiteral("Rajz"));
-        QCOMPARE(Grid(*form)->currentIndex(), Grid(*form)->model()->index(4, 4));
+        QCOMPARE(Grid(*form)->CurrentCell(), (TGridCell{4, 4}));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zene"));
         Boxes.Answers = {true};
         Button(*form, "szerkesztes")->click();

@@ -50,19 +50,19 @@ private slots:
         TStringGrid* grid = Grid(*form);
         QCOMPARE(FocusName(), QStringLiteral("dsiplord")); // the first control has the focus at start
 
-        grid->setCurrentCell(6, 3);
+        grid->SetCurrentCell(3, 6);
         QTest::keyClick(grid, Qt::Key_Tab);
         QCOMPARE(FocusName(), QStringLiteral("dsiplord"));
-        QCOMPARE(grid->currentIndex(), grid->model()->index(6, 4)); // Friday's lesson 7: the last cell
+        QCOMPARE(grid->CurrentCell(), (TGridCell{4, 6})); // Friday's lesson 7: the last cell
         QCOMPARE(TabRound(true), order);
 
-        grid->setCurrentCell(0, 0);
+        grid->SetCurrentCell(0, 0);
         QStringList backwards = order;
         std::reverse(backwards.begin(), backwards.end() - 1);
         QCOMPARE(TabRound(false), backwards);
 
         // Ctrl+Tab leaves the grid from any cell.
-        grid->setCurrentCell(3, 2);
+        grid->SetCurrentCell(2, 3);
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(FocusName(), QStringLiteral("hetselect"));
         QCOMPARE(Boxes.Asked, QStringList());
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("AParos"));
         QVERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("0"));
-        Grid(*form)->setCurrentCell(6, 4); // the last cell: Tab goes on from there
+        Grid(*form)->SetCurrentCell(4, 6); // the last cell: Tab goes on from there
         Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
         QCOMPARE(TabRound(true),
                  (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2"}));
@@ -158,8 +158,8 @@ private slots:
         focused->setFocus(Qt::TabFocusReason);
         QRect over = focused->rect().translated(focused->mapToGlobal(QPoint(0, 0)));
         if (auto* grid = qobject_cast<TStringGrid*>(focused)) {
-            grid->setCurrentCell(4, 2);
-            const QRect cell = grid->visualRect(grid->currentIndex());
+            grid->SetCurrentCell(2, 4);
+            const QRect cell = grid->CellRect(2, 4);
             over = cell.translated(grid->viewport()->mapToGlobal(QPoint(0, 0)));
         }
         QMenu* menu = Find<QMenu>(*form, "PopupMenu1");

@@ -33,8 +33,8 @@ QStringList Arranged(char week, const TOrder& columns, const TOrder& rows) {
 QRect DragHandle(TForm1& form, const char* name, Qt::Orientation along, int to) {
     QLabel* handle = Label(form, name);
     TStringGrid* grid = Grid(form);
-    const QModelIndex target = along == Qt::Vertical ? grid->model()->index(to, 0) : grid->model()->index(0, to);
-    const QPoint targetCentre = handle->mapFromGlobal(grid->viewport()->mapToGlobal(grid->visualRect(target).center()));
+    const QRect target = along == Qt::Vertical ? grid->CellRect(0, to) : grid->CellRect(to, 0);
+    const QPoint targetCentre = handle->mapFromGlobal(grid->viewport()->mapToGlobal(target.center()));
     const QPoint start = handle->rect().center();
     const QPoint end =
         along == Qt::Vertical ? QPoint(start.x(), targetCentre.y()) : QPoint(targetCentre.x(), start.y());
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(GridTexts(*form), Arranged('A', columns, rows));
         QCOMPARE(mark.isValid(), markShown);
         if (markShown) { // on the side of the target where the moved one lands
-            const QRect target = grid->visualRect(row ? grid->model()->index(to, 0) : grid->model()->index(0, to));
+            const QRect target = row ? grid->CellRect(0, to) : grid->CellRect(to, 0);
             const int edge = row ? (to > from ? target.bottom() + 1 : target.top())
                                  : (to > from ? target.right() + 1 : target.left());
             const int middle = row ? mark.center().y() : mark.center().x();
@@ -171,7 +171,7 @@ private slots:
 
         if (byKeyboard) {
             TStringGrid* grid = Grid(*form);
-            grid->setCurrentCell(0, 0);
+            grid->SetCurrentCell(0, 0);
             QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
             QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
@@ -221,12 +221,12 @@ private slots:
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         TStringGrid* grid = Grid(*form);
-        grid->setCurrentCell(row, column);
+        grid->SetCurrentCell(column, row);
 
         for (int key : keys) QTest::keyClick(grid, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
 
         QCOMPARE(GridTexts(*form), Arranged('A', columns, rows));
-        QCOMPARE(grid->currentIndex(), grid->model()->index(current.y(), current.x()));
+        QCOMPARE(grid->CurrentCell(), (TGridCell{current.x(), current.y()}));
         QVERIFY(!form->IsModified());
         QCOMPARE(Boxes.Asked, QStringList());
     }

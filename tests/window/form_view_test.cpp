@@ -64,8 +64,8 @@ private slots:
         if (left < 0) return;
         QCOMPARE(Label(*form, "nyil")->x(), left);
         TStringGrid* grid = Grid(*form);
-        const QRect column = grid->visualRect(grid->model()->index(0, weekday - 1))
-                                 .translated(grid->viewport()->mapTo(form.get(), QPoint(0, 0)));
+        const QRect column =
+            grid->CellRect(weekday - 1, 0).translated(grid->viewport()->mapTo(form.get(), QPoint(0, 0)));
         const int middle = Label(*form, "nyil")->geometry().center().x();
         QVERIFY2(
             column.left() < middle && middle < column.right(),

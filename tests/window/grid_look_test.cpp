@@ -30,9 +30,8 @@ QList<TShot> Shots(TForm1& form) {
         shots.append({QLatin1String(state), grid->grab().toImage()});
     };
     grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, 1));
-    grid->selectionModel()->select(QItemSelection(grid->model()->index(1, 1), grid->model()->index(3, 2)),
-                                   QItemSelectionModel::ClearAndSelect);
+    grid->SetCurrentCell(1, 1);
+    grid->SelectCells({1, 1}, {2, 3});
     shoot("range selected");
 
     Button(form, "szerkesztes")->click();

@@ -121,10 +121,9 @@ QStringList GridTexts(const TForm1& form) {
 
 QWidget* OpenEditor(TForm1& form, int column, int row) {
     TStringGrid* grid = Grid(form);
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->setCurrentIndex(index);
+    grid->SetCurrentCell(column, row);
     QTest::keyClick(grid, Qt::Key_F2);
-    return grid->indexWidget(index);
+    return grid->CellEditor(column, row);
 }
 
 bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool commit) {
@@ -148,6 +147,10 @@ bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool com
         QCoreApplication::processEvents(); // the editor closes through a queued call
     }
     return true;
+}
+
+char* toString(const TGridCell& cell) {
+    return QTest::toString(QStringLiteral("column %1, row %2").arg(cell.Column).arg(cell.Row));
 }
 
 QString CellText(const TForm1& form, int column, int row) { return Grid(form)->Cell(column, row); }

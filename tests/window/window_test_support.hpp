@@ -80,6 +80,8 @@ template <class T = QWidget> T* Find(const TForm1& form, const char* name) {
 inline TFancyButton* Button(const TForm1& form, const char* name) { return Find<TFancyButton>(form, name); }
 inline QLabel* Label(const TForm1& form, const char* name) { return Find<QLabel>(form, name); }
 inline TStringGrid* Grid(const TForm1& form) { return Find<TStringGrid>(form, "dsiplord"); }
+// How QCOMPARE shows a cell.
+char* toString(const TGridCell& cell);
 
 // A text of the shipped language file, in the given language.
 QString Lang(const char* language, TText id);

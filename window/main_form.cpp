@@ -8,6 +8,7 @@
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_page.hpp"
+#include "qt_translations.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 
@@ -267,6 +268,7 @@ void TForm1::FormCreate() {
         EndProgram(1);
         return;
     }
+    UseQtTranslations(Text(QtLocaleText));
     Modified = false;
     QStringList dayNames;
     for (TextId day = 1; day <= 7; ++day) dayNames << Text(day);

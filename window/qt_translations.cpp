@@ -3,21 +3,23 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
-#include <memory>
 
 void UseQtTranslations(const QString& localeName) {
-    // One translator for the whole run; each refresh asks again, and loads only a change.
-    static std::unique_ptr<QTranslator> installed;
+    // One translator at a time, owned by the application; every refresh asks, and only
+    // a change of locale loads anything.
+    static QPointer<QTranslator> installed;
     static QString installedName;
     if (localeName == installedName) return;
-    if (installed) QCoreApplication::removeTranslator(installed.get());
-    installed.reset();
+    delete installed; // which also takes it out of the application
     installedName = localeName;
     if (localeName.isEmpty()) return;
-    auto translator = std::make_unique<QTranslator>();
+    auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(localeName), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(translator.get()))
-        installed = std::move(translator);
+        QCoreApplication::installTranslator(translator))
+        installed = translator;
+    else
+        delete translator;
 }

@@ -9,9 +9,10 @@ const char* const AuthorshipNotice = " (c) Pelvanto";
 } // namespace
 
 TWindowTexts TWindowTexts::Read() {
-    static constexpr TText Shown[] = {
-        TText::ExitCaption, TText::ProgramTitle,      TText::EditCaption, TText::ParityBoxCaption, TText::EvenWeek,
-        TText::OddWeek,     TText::WeekButtonViewing, TText::WeekWord,    TText::PrintCaption,     TText::PdfCaption};
+    static constexpr TText Shown[] = {TText::ExitCaption,       TText::ProgramTitle, TText::EditCaption,
+                                      TText::ParityBoxCaption,  TText::EvenWeek,     TText::OddWeek,
+                                      TText::WeekButtonViewing, TText::WeekWord,     TText::PrintCaption,
+                                      TText::PdfCaption,        TText::QtLocale};
     TWindowTexts texts;
     for (int day = 1; day <= 7; ++day) texts.Texts[static_cast<std::size_t>(DayName(day))] = LangText(DayName(day));
     for (TText id : Shown) texts.Texts[static_cast<std::size_t>(id)] = LangText(id);

@@ -21,7 +21,7 @@ public:
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
 
 private:
-    std::array<std::string, static_cast<std::size_t>(TText::PdfCaption) + 1> Texts;
+    std::array<std::string, static_cast<std::size_t>(TText::QtLocale) + 1> Texts;
 };
 
 // Which week a date falls in, and what the window says of it.

@@ -89,6 +89,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PELVANTO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (standard buttons, file and print dialogs) in the window's language;
+# the libraries themselves come from the binary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # CPack puts the summary above this as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Pelvanto shows a school timetable for schools that teach in a two-week
 cycle of A and B weeks. It works out which week the current one is,

@@ -1,5 +1,6 @@
 #include "main_form.hpp"
 #include "message_boxes.hpp"
+#include "program_identity.hpp"
 #include "program_paths.hpp"
 
 #include <QApplication>
@@ -27,9 +28,34 @@ bool HasDisplay() {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
 
+const char* const Usage = "Usage: pelvanto [--help | --version]\n"
+                          "Shows the school timetable of this week, \"A\" or \"B\", in a window.\n"
+                          "\n"
+                          "  --help     print this help and exit\n"
+                          "  --version  print the version and exit\n"
+                          "\n"
+                          "Other arguments are ignored. The manual page pelvanto(1) says where the\n"
+                          "settings, the timetable and the language file are kept.\n";
+
+// --help and --version answer without a display; the first of them given counts.
+bool AnswerCommandLine(int argc, char* argv[]) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("pelvanto " PELVANTO_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnswerCommandLine(argc, argv)) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     if (!HasDisplay()) {
         std::fputs("pelvanto: this program needs a graphical display, and none was found "
                    "(DISPLAY and WAYLAND_DISPLAY are not set).\n",
@@ -37,10 +63,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication application(argc, argv);
-    // The task bar's name; unlike a display name, Qt does not add it to the window title.
-    QApplication::setApplicationName(QStringLiteral("HU Pelvanto"));
-    // Wayland shells find the window's desktop entry, and so its icon, by this name.
-    QApplication::setDesktopFileName(QStringLiteral("hu.pelvanto.Pelvanto"));
+    SetProgramIdentity();
     const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     const TProgramPaths paths = ChooseProgramPaths(programDir, SystemEnvironment);
     MakeUserFolders(paths);

@@ -11,6 +11,7 @@
 #include "print_menu.hpp"
 #include "print_page.hpp"
 #include "program_paths.hpp"
+#include "qt_translations.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
@@ -236,6 +237,7 @@ void TForm1::FormCreate() {
         EndProgram(1);
         return;
     }
+    UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     Modified = false;
     ShowTexts(refresh.Texts);
     switch (refresh.Timetable) {

@@ -1,0 +1,119 @@
+// Qt's own boxes and dialogs speak the language chosen in the window: the real message
+// boxes and the real file dialog, answered by the test.
+#include "window_test_support.hpp"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Hands the next modal dialog of type T to answer once it is open; answer must close it.
+template <class T> void AnswerNextDialog(std::function<void(T*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start();
+}
+
+QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+class TForm {
+public:
+    TQtMessageBoxes Boxes;
+    std::unique_ptr<TForm1> Window;
+
+    TForm() {
+        Window = std::make_unique<TForm1>(Boxes, [](int status) {
+            QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__,
+                         __LINE__);
+        });
+        Boxes.SetOwner(Window.get());
+        Window->show();
+        if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("the window was not shown");
+    }
+
+    // Types, then leaves edit mode: the save question comes up and is answered No.
+    // Gives the captions of its buttons.
+    QStringList SaveQuestionButtons() {
+        Button(*Window, "szerkesztes")->click();
+        if (!TypeInCell(*Window, 0, 0, QStringLiteral("Rajz"))) return {QStringLiteral("the cell did not open")};
+        QStringList captions;
+        AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons()) captions << Plain(button->text());
+            box->button(QMessageBox::No)->click();
+        });
+        Button(*Window, "szerkesztes")->click();
+        return captions;
+    }
+
+    // The save dialog of "Save as PDF...", cancelled: its captions for the file name,
+    // the folder, saving and cancelling.
+    QStringList FileDialogCaptions() {
+        QStringList captions;
+        AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+            for (auto label : {QFileDialog::FileName, QFileDialog::LookIn, QFileDialog::Accept, QFileDialog::Reject})
+                captions << Plain(dialog->labelText(label));
+            dialog->reject();
+        });
+        Menu("PdfMentes1");
+        return captions;
+    }
+
+    void Menu(const char* item) { Find<QAction>(*Window, item)->trigger(); }
+};
+
+const QStringList HungarianButtons{QStringLiteral("Igen"), QStringLiteral("Nem")};
+const QStringList EnglishButtons{QStringLiteral("Yes"), QStringLiteral("No")};
+
+} // namespace
+
+class FormQtTextsTest : public TFormTest {
+    Q_OBJECT
+
+private slots:
+    // Each language's boxes from its start, and after a switch in the menu, for the
+    // next box.
+    void boxesSpeakTheLanguageInUse() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Set("Nyelv", "Magyar");
+        TForm form;
+        QCOMPARE(form.SaveQuestionButtons(), HungarianButtons);
+        QCOMPARE(form.FileDialogCaptions(), QStringList({QStringLiteral("Fájl neve:"), QStringLiteral("Keresés itt:"),
+                                                         QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
+        form.Menu("Angol1");
+        QCOMPARE(form.SaveQuestionButtons(), EnglishButtons);
+        QCOMPARE(form.FileDialogCaptions(), QStringList({QStringLiteral("File name:"), QStringLiteral("Look in:"),
+                                                         QStringLiteral("Save"), QStringLiteral("Cancel")}));
+        form.Menu("Magyar1");
+        QCOMPARE(form.SaveQuestionButtons(), HungarianButtons);
+    }
+
+    // A language file that names no locale for the language keeps Qt's English.
+    void languageWithoutLocaleKeepsQtEnglish() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Set("Nyelv", "Magyar");
+        TForm form;
+        QCOMPARE(form.SaveQuestionButtons(), HungarianButtons);
+        QByteArray languageFile = Dir->Read(LanguageFile);
+        QVERIFY(languageFile.contains("00027=hu_HU\r\n"));
+        Dir->Write(LanguageFile, languageFile.replace("00027=hu_HU\r\n", ""));
+        form.Menu("Magyar1");
+        QCOMPARE(Button(*form.Window, "szerkesztes")->text(), Lang("Magyar", TText::EditCaption)); // still Hungarian
+        QCOMPARE(form.SaveQuestionButtons(), EnglishButtons);
+    }
+};
+
+QTEST_MAIN(FormQtTextsTest)
+#include "form_qt_texts_test.moc"

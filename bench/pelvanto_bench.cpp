@@ -105,7 +105,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     if (!NoMessages(state)) return;
     const TTimetable expected = FullTable();
-    const char week = WeekOfDate(Today(), EvenWeekIsB).Letter;
+    const char week = WeekOfDate(Today(), WeekRuleInUse()).Letter;
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=

@@ -19,10 +19,12 @@ TWindowTexts TWindowTexts::Read() {
     return texts;
 }
 
-TWeekOfDate WeekOfDate(const TDate& date, bool evenWeekIsB) {
+TWeekRule WeekRuleInUse() { return {EvenWeekIsB, false}; }
+
+TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     TWeekOfDate week;
     week.WeekNumber = WeekNumber(date);
-    week.Letter = WeekLetter(week.WeekNumber, evenWeekIsB);
+    week.Letter = WeekLetter(week.WeekNumber, rule.EvenWeekIsB);
     week.ParityWord = week.WeekNumber % 2 != 0 ? TText::OddWeek : TText::EvenWeek;
     week.Weekday = IsoWeekday(date);
     week.MarkerShown = week.Weekday <= 5;
@@ -53,7 +55,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
         r.Timetable = TTimetableOutcome::ReadFailed;
         r.Error = e.what();
     }
-    r.Week = WeekOfDate(date, EvenWeekIsB);
+    r.Week = WeekOfDate(date, WeekRuleInUse());
     r.Title = WindowTitle(r.Texts, r.Week);
     return r;
 }

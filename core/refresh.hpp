@@ -24,6 +24,14 @@ private:
     std::array<std::string, static_cast<std::size_t>(TText::QtLocale) + 1> Texts;
 };
 
+// How dates are turned into A and B weeks.
+struct TWeekRule {
+    bool EvenWeekIsB = true;
+    bool MondayWeeks = false; // weeks that begin on Monday, instead of the day-of-year count
+};
+// The rule of the settings last read.
+TWeekRule WeekRuleInUse();
+
 // Which week a date falls in, and what the window says of it.
 struct TWeekOfDate {
     int WeekNumber = 0;
@@ -32,7 +40,7 @@ struct TWeekOfDate {
     int Weekday = 1;          // Monday = 1 .. Sunday = 7
     bool MarkerShown = false; // today's column is marked on school days only
 };
-TWeekOfDate WeekOfDate(const TDate& date, bool evenWeekIsB);
+TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule);
 
 enum class TTimetableOutcome {
     Read,       // StoredTable holds the data file's record

@@ -427,7 +427,7 @@ void TForm1::Angol1Click() {
 }
 
 TPrintedPage TForm1::PrintedPage() const {
-    TPrintedPage page = PageOfDate(Today(), EvenWeekIsB);
+    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());
     const bool editing = InEditMode();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)

@@ -94,9 +94,9 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 
 } // namespace
 
-TPrintedPage PageOfDate(const TDate& today, bool evenWeekIsB) {
+TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
     const TWindowTexts texts = TWindowTexts::Read();
-    const TWeekOfDate week = WeekOfDate(today, evenWeekIsB);
+    const TWeekOfDate week = WeekOfDate(today, rule);
     TPrintedPage page;
     page.Title = FromAnsi(texts[TText::ProgramTitle]);
     page.Date = QDate(today.Year, today.Month, today.Day);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "refresh.hpp"
 
 #include <QDate>
 #include <QString>
@@ -23,7 +24,7 @@ struct TPrintedPage {
 
 // The page's texts in the language in use, the date of printing and the week that is
 // current on it, worked out as the window's refresh does; the caller adds the lessons.
-TPrintedPage PageOfDate(const TDate& today, bool evenWeekIsB);
+TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule);
 
 // Paints the page over the whole of the device: black on white, whatever was there.
 // False when the device cannot be painted on.

@@ -54,7 +54,7 @@ int LineWith(const QStringList& lines, const QString& text) {
 }
 
 TPrintedPage SamplePage() {
-    TPrintedPage page = PageOfDate(Today(), true);
+    TPrintedPage page = PageOfDate(Today(), TWeekRule{});
     page.CurrentWeek = 'B';
     page.ParityWord = Lang(TText::OddWeek);
     page.Lessons[0] = WeekTexts('A');
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
-        TPrintedPage expected = PageOfDate(Today(), true);
+        TPrintedPage expected = PageOfDate(Today(), TWeekRule{});
         expected.CurrentWeek = 'A'; // week 3, even weeks B
         expected.ParityWord = Lang(TText::OddWeek);
         expected.Lessons[0] = weeks[0];

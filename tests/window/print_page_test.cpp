@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -103,13 +104,16 @@ QByteArray WithoutPrintTexts(QByteArray languageFile) {
 class PrintPageTest : public TFormTest {
     Q_OBJECT
 
-    QTemporaryDir Home; // with its documents folder, where the PDF is first offered
+    // With its documents folder, where the PDF is first offered. Made by initTestCase:
+    // a run that only lists the tests ends without destroying this object.
+    std::optional<QTemporaryDir> Home;
 
 private slots:
     void initTestCase() {
-        qputenv("HOME", QFile::encodeName(Home.path()));
+        Home.emplace();
+        qputenv("HOME", QFile::encodeName(Home->path()));
         qunsetenv("XDG_CONFIG_HOME");
-        QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
+        QVERIFY(QDir(Home->path()).mkpath(QStringLiteral("Documents")));
     }
 
     void pdfHoldsBothWeeks_data() {
@@ -274,7 +278,7 @@ private slots:
         AnswerFileDialog(pdf, &offered);
         MenuItem(*form, "PdfMentes1")->trigger();
 
-        QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(13) + ".pdf"));
+        QCOMPARE(offered, QDir(Home->path()).filePath("Documents/" + Lang(13) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
         TPrintedPage expected = PageInLanguage(Today());

@@ -8,17 +8,21 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <optional>
 #include <unistd.h>
 
 class PrintPageUserTest : public TFormTest {
     Q_OBJECT
 
-    QTemporaryDir Home; // with nothing of the real user's settings
+    // With nothing of the real user's settings. Made by initTestCase: a run that only
+    // lists the tests ends without destroying this object.
+    std::optional<QTemporaryDir> Home;
 
 private slots:
     void initTestCase() {
         QVERIFY2(geteuid() != 0 && getegid() != 0, "still root: the drop to an ordinary user did not happen");
-        qputenv("HOME", QFile::encodeName(Home.path()));
+        Home.emplace();
+        qputenv("HOME", QFile::encodeName(Home->path()));
         qunsetenv("XDG_CONFIG_HOME");
     }
 

@@ -1,5 +1,6 @@
-// What the program does with files it finds in odd states: protected, unreadable,
-// not regular files, leftovers of a crash, folders copied over from Windows.
+// What the program does with files it finds in odd states: not regular files, failing
+// reads, leftovers of a crash, folders copied over from Windows. Protected and unreadable
+// ones need an ordinary user: file_safety_user_test.cpp.
 #include "calendar_lang.hpp"
 #include "ini.hpp"
 #include "safe_file.hpp"
@@ -7,8 +8,6 @@
 #include "test_util.hpp"
 #include "timetable.hpp"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>

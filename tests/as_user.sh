@@ -1,11 +1,13 @@
 #!/bin/sh
-# Runs a command as the user "nobody" when started as root (CI runs as root), as it is
-# otherwise, so that permission bits count. A program given by its path is copied out
-# first, with the shipped language file the tests read (PELVANTO_LANG_FILE), and runs
-# there: the tree may lie where that user cannot reach it. The commands run this way check for
-# themselves that they are not root.
+# Runs a command as an ordinary user, so that permission bits count: as the user
+# "nobody" when started as root (CI runs as root), else as it is, since the caller is one
+# already. The commands run this way check for themselves that they are not root.
+# As nobody, a program given by its path is copied out first, with the shipped language
+# file the tests read (PELVANTO_LANG_FILE), and runs there: the tree may lie where that
+# user cannot reach it; it gets a runtime folder of its own there too.
 set -eu
 [ "$(id -u)" -eq 0 ] || exec "$@"
+nobody=65534
 program=$1
 shift
 case $program in
@@ -14,9 +16,11 @@ case $program in
     trap 'rm -rf "$scratch"' EXIT
     cp "$program" "$(dirname "$0")/../data/nyelv.ini" "$scratch/"
     chmod -R a+rX "$scratch"
+    mkdir -m 700 "$scratch/runtime"
+    chown "$nobody:$nobody" "$scratch/runtime"
     program=$scratch/$(basename "$program")
-    export PELVANTO_LANG_FILE="$scratch/nyelv.ini"
+    export PELVANTO_LANG_FILE="$scratch/nyelv.ini" XDG_RUNTIME_DIR="$scratch/runtime"
     cd "$scratch"
     ;;
 esac
-setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "$@"
+setpriv --reuid=$nobody --regid=$nobody --clear-groups "$program" "$@"

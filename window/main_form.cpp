@@ -74,6 +74,10 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     });
 }
 
+// The controls outlive the form's own members while the window is torn down; an open
+// cell editor then commits its text, which must not reach the edit history.
+TForm1::~TForm1() { dsiplord->disconnect(this); }
+
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("Pelvanto"));
     setFixedSize(FormSize); // the size never changes

@@ -29,6 +29,7 @@ class TForm1 : public QWidget {
 public:
     // Runs the first refresh before returning, so its message boxes come before the window.
     TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Whether the user has changed a cell's text since the last full refresh.
     bool IsModified() const { return Modified; }

@@ -4,6 +4,20 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace {
+
+struct stat StatOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw std::system_error(errno, std::generic_category(), path.string());
+    return info;
+}
+
+} // namespace
+
 int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) + day * 168 + lesson * 21; }
 
 void ResetProgramState(const std::string& dir, TClock clock) {
@@ -15,4 +29,23 @@ void ResetProgramState(const std::string& dir, TClock clock) {
     CurrentLanguage = "Default";
     SetClock(std::move(clock));
     SetProgramPaths(PathsBeside(dir));
+}
+
+mode_t ModeOf(const std::filesystem::path& path) { return StatOf(path).st_mode & 07777; }
+
+TFileStamp::TFileStamp(const std::filesystem::path& path) {
+    const struct stat info = StatOf(path);
+    Device = info.st_dev;
+    Inode = info.st_ino;
+    Seconds = info.st_mtim.tv_sec;
+    Nanoseconds = info.st_mtim.tv_nsec;
+}
+
+TWorkingFolder::TWorkingFolder(const std::filesystem::path& folder) : Saved(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+TWorkingFolder::~TWorkingFolder() {
+    std::error_code ignored; // a destructor may not throw; the folder was ours a moment ago
+    std::filesystem::current_path(Saved, ignored);
 }

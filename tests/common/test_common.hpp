@@ -1,11 +1,13 @@
-// What the core and window tests share: the program's state as at its start, and the
-// names and layout of its files.
+// What the core and window tests share: the program's state as at its start, the
+// names and layout of its files, and helpers for errors, files and the working folder.
 #pragma once
 
 #include "calendar_lang.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 // The language file the program ships, data/nyelv.ini, or the copy that tests/as_user.sh
 // makes where an ordinary user can read it.
@@ -27,3 +29,41 @@ constexpr TDate TestToday{2025, 1, 15};
 // Every module-level variable of the program as at its start, its files in dir
 // (without a trailing separator) and the clock set (an empty one: the system's).
 void ResetProgramState(const std::string& dir, TClock clock = {});
+
+// The message of the exception that call throws; empty when it throws none.
+template <class Call> std::string ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// A file's permission bits; throws when the file cannot be examined.
+mode_t ModeOf(const std::filesystem::path& path);
+
+// Which file a path names and when it was last written: an unchanged stamp means the
+// file was not written again, not even with the same bytes. Throws for a missing file.
+struct TFileStamp {
+    explicit TFileStamp(const std::filesystem::path& path);
+    bool operator==(const TFileStamp&) const = default;
+
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    long long Seconds = 0;
+    long Nanoseconds = 0;
+};
+
+// Makes folder the working directory while it lives; the old one comes back however
+// the test leaves.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const std::filesystem::path& folder);
+    ~TWorkingFolder();
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path Saved;
+};

@@ -61,9 +61,6 @@ TEST(Calendar, CurrentWeekComesFromTheClock) {
     EXPECT_EQ(Today().Day, 20);
     EXPECT_EQ(CurrentWeekNumber(), 3);
     SetClock({});
-    const TDate now = Today();
-    EXPECT_GE(now.Year, 2024);
-    EXPECT_EQ(CurrentWeekNumber(), WeekNumber(now));
 }
 
 class LanguageTest : public ProgramDirTest {

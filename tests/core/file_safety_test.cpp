@@ -1,5 +1,6 @@
-// What the program does with files it finds in odd states: protected, unreadable,
-// not regular files, leftovers of a crash, folders copied over from Windows.
+// What the program does with files it finds in odd states: not regular files, failing
+// reads, leftovers of a crash, folders copied over from Windows. Protected and unreadable
+// ones need an ordinary user: file_safety_user_test.cpp.
 #include "calendar_lang.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"
@@ -8,8 +9,6 @@
 #include "test_util.hpp"
 #include "timetable.hpp"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,97 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string Record(1680, 'r');
 
-std::set<std::string> Listing(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
-template <class F> std::string ErrorOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
-// Root may write anything, so what depends on permissions runs as an ordinary user:
-// ctest starts these under setpriv (core.as_ordinary_user). Run as root without it they
-// are skipped; under that test, still being root is a failure.
-class AsUserTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        if (::geteuid() == 0) {
-            if (std::getenv("PELVANTO_AS_USER")) FAIL() << "still root: the privilege drop did not happen";
-            GTEST_SKIP() << "needs an ordinary user; ctest runs it as one";
-        }
-        ProgramDirTest::SetUp();
-    }
-    void TearDown() override {
-        if (!Dir.empty()) fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add);
-        ProgramDirTest::TearDown();
-    }
-};
-
-TEST_F(AsUserTest, ProtectedFilesAreRefusedAndKeepEveryByte) {
-    const fs::path data = Path("timetable.dat");
-    WriteBytes(data, Record);
-    WriteBytes(SettingsFileName(), "[Default]\r\nNyelv=English\r\n");
-    ::chmod(data.c_str(), 0444);
-    ::chmod(SettingsFileName().c_str(), 0444);
-
-    EXPECT_EQ(ErrorOf([&] { WriteTimetable(data.string(), TTimetable{}); }), "Permission denied: " + data.string());
-    EXPECT_EQ(ErrorOf([] { SaveParity(false); }), "Unable to write to " + SettingsFileName());
-    EXPECT_EQ(ReadBytes(data), Record);
-    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=English\r\n");
-    EXPECT_EQ(ModeOf(data), 0444u);
-    EXPECT_EQ(ModeOf(SettingsFileName()), 0444u);
-    EXPECT_EQ(Listing(Dir).size(), 2u); // no temporary file left
-}
-
-TEST_F(AsUserTest, UnreadableFilesAreNeverTakenForMissingOnes) {
-    const std::string settings = "[Default]\r\nDBFN=/somewhere/t.dat\r\nNyelv=English\r\n";
-    WriteBytes(SettingsFileName(), settings);
-    ::chmod(SettingsFileName().c_str(), 0200);
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to read " + SettingsFileName() + ": Permission denied");
-    EXPECT_THROW(SaveLanguage("Magyar"), EIniReadError); // no read-modify-write on what was not read
-    ::chmod(SettingsFileName().c_str(), 0600);
-    EXPECT_EQ(ReadBytes(SettingsFileName()), settings);
-
-    WriteBytes(Path("nyelv.ini"), "[Magyar]\r\n00001=H\r\n");
-    ::chmod(Path("nyelv.ini").c_str(), 0);
-    LangFileName = Path("nyelv.ini").string();
-    CurrentLanguage = "Magyar";
-    EXPECT_THROW(ResolveLanguage(), EIniReadError);
-    EXPECT_EQ(ReadBytes(SettingsFileName()), settings);
-}
-
-TEST_F(AsUserTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
-    const fs::path data = Path("timetable.dat");
-    WriteBytes(data, Record);
-    WriteBytes(SettingsFileName(), "[Default]\r\nNyelv=English\r\n");
-    ::chmod(Dir.c_str(), 0555);
-
-    TTimetable table{};
-    SetLesson(table, 'A', 0, 0, "Matek");
-    WriteTimetable(data.string(), table);
-    SaveLanguage("Magyar");
-    EXPECT_EQ(ReadBytes(data), std::string(reinterpret_cast<const char*>(&table), sizeof table));
-    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=Magyar\r\n");
-    EXPECT_EQ(Listing(Dir).size(), 2u);
-    // A new file cannot be made there at all.
-    EXPECT_EQ(ErrorOf([&] { WriteTimetable(Path("new.dat").string(), table); }),
-              "Permission denied: " + Path("new.dat").string());
-}
-
-TEST_F(ProgramDirTest, SaveKeepsTheModeAndOwnerWhateverTheUmask) {
+TEST_F(ProgramDirTest, SaveKeepsTheModeWhateverTheUmask) {
     const fs::path data = Path("timetable.dat");
     for (const mode_t mode : {0600u, 0640u, 0664u}) {
         SCOPED_TRACE(mode);
@@ -124,10 +33,16 @@ TEST_F(ProgramDirTest, SaveKeepsTheModeAndOwnerWhateverTheUmask) {
         EXPECT_EQ(ModeOf(data), mode);
         EXPECT_EQ(ReadBytes(data), std::string(1680, '\0'));
     }
-    // A shared file keeps its owner and group (only root can give a file away).
-    if (::geteuid() != 0) return;
+}
+
+// A shared file keeps its owner and group.
+TEST_F(ProgramDirTest, SaveKeepsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const fs::path data = Path("timetable.dat");
+    WriteBytes(data, Record);
     ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
     WriteTimetable(data.string(), TTimetable{});
+    EXPECT_EQ(ReadBytes(data), std::string(1680, '\0'));
     struct stat st {};
     ASSERT_EQ(::stat(data.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
@@ -255,14 +170,13 @@ TEST_F(ProgramDirTest, WindowsFolderMovesOverAsItIs) {
     WriteBytes(SettingsFileName(), settings);
     WriteBytes(Path("timetable.dat"), Record);
     fs::create_directory(Path("cwd"));
-    const fs::path oldCwd = fs::current_path();
-    fs::current_path(Path("cwd"));
-
-    const TSettings s = LoadSettings();
-    EXPECT_EQ(s.DataFileName, Path("timetable.dat").string());
-    EXPECT_EQ(ReadTimetable(s.DataFileName), TReadResult::Ok);
-    WriteTimetable(s.DataFileName, TTimetable{});
-    fs::current_path(oldCwd);
+    {
+        const TWorkingFolder cwd(Path("cwd"));
+        const TSettings s = LoadSettings();
+        EXPECT_EQ(s.DataFileName, Path("timetable.dat").string());
+        EXPECT_EQ(ReadTimetable(s.DataFileName), TReadResult::Ok);
+        WriteTimetable(s.DataFileName, TTimetable{});
+    }
 
     EXPECT_EQ(ReadBytes(Path("timetable.dat")), std::string(1680, '\0'));
     EXPECT_EQ(ReadBytes(SettingsFileName()), settings); // still right when copied back

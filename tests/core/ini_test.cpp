@@ -140,18 +140,14 @@ TEST_F(IniTest, FailedWriteRaisesAndLeavesTheFileAlone) {
 TEST_F(IniTest, WriteThatChangesNothingWritesNothing) {
     const std::string before = "[Default]\r\nNyelv=English\r\nP=1\r\n";
     TIniFile ini = IniWith(before);
-    struct stat old {};
-    ::stat(Path("t.ini").c_str(), &old);
+    const TFileStamp stamp(Path("t.ini"));
     {
         FileSizeLimit limit(0);
         ini.WriteString("default", "NYELV", "English");
         ini.WriteBool("Default", "P", true);
         EXPECT_THROW(ini.WriteString("Default", "Nyelv", "Magyar"), EIniFileException);
     }
-    struct stat now {};
-    ::stat(Path("t.ini").c_str(), &now);
-    EXPECT_EQ(now.st_ino, old.st_ino);
-    EXPECT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+    EXPECT_EQ(TFileStamp(Path("t.ini")), stamp);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
 }

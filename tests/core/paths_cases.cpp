@@ -1,5 +1,7 @@
 #include "paths_cases.hpp"
 
+#include "test_common.hpp"
+
 #include <fstream>
 #include <stdlib.h>
 
@@ -46,10 +48,11 @@ void PathsCaseTest::Run(const TPathsCase& c) {
         return it == c.Env.end() ? std::string() : Expand(it->second);
     };
     // From inside the tree, so that a relative path, if it were taken, would find files.
-    const fs::path savedDir = fs::current_path();
-    fs::current_path(CaseRoot);
-    const TProgramPaths got = ChooseProgramPaths((CaseRoot / c.ProgramDir).string(), env);
-    fs::current_path(savedDir);
+    TProgramPaths got;
+    {
+        const TWorkingFolder cwd(CaseRoot);
+        got = ChooseProgramPaths((CaseRoot / c.ProgramDir).string(), env);
+    }
     EXPECT_EQ(got.SettingsFile, Expand(c.Expected.SettingsFile));
     EXPECT_EQ(got.DefaultDataFile, Expand(c.Expected.DefaultDataFile));
     EXPECT_EQ(got.LanguageFile, Expand(c.Expected.LanguageFile));

@@ -120,12 +120,6 @@ TEST(ProgramPaths, SystemEnvironmentFallsBackToThePasswordDatabaseForHome) {
 
 using UserFoldersTest = ProgramDirTest;
 
-mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
 TEST_F(UserFoldersTest, CreatesOnlyMissingFoldersPrivateAndTheFirstRunWritesThere) {
     const fs::path home = Dir / "home";
     fs::create_directories(home / ".config");

@@ -17,6 +17,12 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 void ProgramDirTest::SetUp() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pelvanto-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

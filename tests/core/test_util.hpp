@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder.
+std::set<std::string> Listing(const std::filesystem::path& dir);
 
 // While it lives, writes past this many bytes of a file fail, as on a full disk.
 class FileSizeLimit {

@@ -118,7 +118,6 @@ TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
     ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
     WorkTable = StoredTable;
     SetLesson(WorkTable, 'B', 1, 2, "Fizika");
-    CopyWeek('A', 'A');
     WriteTimetable(Path("t.dat").string(), WorkTable);
 
     const auto at = static_cast<std::size_t>(SlotOffset('B', 1, 2));

@@ -9,12 +9,6 @@
 
 namespace {
 
-QString CellName(const TForm1& form, int column, int row) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
-    QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
-    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
-}
-
 QString GridName(const QString& language, char week) {
     return Lang(qPrintable(language), TText::ProgramTitle) + " - \"" + QLatin1Char(week) + "\" " +
            Lang(qPrintable(language), TText::WeekWord);

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -19,23 +17,6 @@ QByteArray WithWeek(QByteArray file, char week, const QByteArray& content) {
 }
 
 QByteArray Bytes(const TTimetable& table) { return QByteArray(reinterpret_cast<const char*>(&table), sizeof table); }
-
-// Tells whether a file was written again, even with the same bytes.
-struct TFileStamp {
-    ino_t Inode = 0;
-    timespec Modified{};
-    explicit TFileStamp(const QString& path) {
-        struct stat info {};
-        if (stat(QFile::encodeName(path).constData(), &info) == 0) {
-            Inode = info.st_ino;
-            Modified = info.st_mtim;
-        }
-    }
-    bool operator==(const TFileStamp& other) const {
-        return Inode == other.Inode && Modified.tv_sec == other.Modified.tv_sec &&
-               Modified.tv_nsec == other.Modified.tv_nsec;
-    }
-};
 
 } // namespace
 
@@ -104,7 +85,7 @@ private slots:
         QFETCH(QStringList, clicks);
         const QByteArray file = TwoWeekDataFile();
         auto form = StartEditing(file);
-        const TFileStamp before(Dir->Path(DataFile));
+        const TFileStamp before(Dir->AnsiPath(DataFile));
 
         for (const QString& name : clicks) {
             if (name == "editor")
@@ -119,7 +100,7 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
         QCOMPARE(Dir->Read(DataFile), file);
-        QVERIFY(TFileStamp(Dir->Path(DataFile)) == before);
+        QVERIFY(TFileStamp(Dir->AnsiPath(DataFile)) == before);
     }
 
     // A timetable typed for one week only is saved for both.

@@ -91,18 +91,17 @@ private slots:
                                     "Nyelv=Magyar\r\n";
         Dir->Write(QStringLiteral("pelvanto.ini"), settings);
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
-        const QString oldCwd = QDir::currentPath();
         QVERIFY(QDir().mkdir(Dir->Path("cwd")));
-        QDir::setCurrent(Dir->Path("cwd"));
-        auto form = StartForm(Boxes);
-
-        QCOMPARE(Boxes.Asked, QStringList());
-        QCOMPARE(GridTexts(*form), WeekTexts('A'));
-        QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
-        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
-        Boxes.Answers = {true};
-        QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
-        QDir::setCurrent(oldCwd);
+        {
+            const TWorkingFolder cwd(Dir->AnsiPath("cwd"));
+            auto form = StartForm(Boxes);
+            QCOMPARE(Boxes.Asked, QStringList());
+            QCOMPARE(GridTexts(*form), WeekTexts('A'));
+            QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
+            QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
+            Boxes.Answers = {true};
+            QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);
+        }
 
         QCOMPARE(LessonIn(Dir->Read("timetable.dat"), 'A', 0, 0), QByteArray("Fizika"));
         QCOMPARE(Dir->Read("pelvanto.ini"), settings);

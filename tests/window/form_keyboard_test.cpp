@@ -237,7 +237,9 @@ private slots:
 
         QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
         if (!marked) {
-            QTest::qWait(300); // longer than a button's pressed look after an Alt key
+            // An Alt key shows its button pressed at once and clicks it a moment later.
+            QCoreApplication::processEvents();
+            QVERIFY(!edit->isDown());
             QCOMPARE(Mode(*form), QStringLiteral("viewing"));
             QCOMPARE(Boxes.Asked, QStringList());
             return;

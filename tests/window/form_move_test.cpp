@@ -4,9 +4,7 @@
 
 #include "settings.hpp"
 
-#include <QAccessible>
 #include <QTest>
-#include <sys/stat.h>
 
 namespace {
 
@@ -45,19 +43,6 @@ QRect DragHandle(TForm1& form, const char* name, Qt::Orientation along, int to) 
     const QRect shown = mark && mark->isVisible() ? mark->geometry() : QRect();
     QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
     return shown;
-}
-
-QString CellName(const TForm1& form, int column, int row) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
-    QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
-    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
-}
-
-// Tells whether a file was written again, even with the same bytes.
-bool SameFile(const struct stat& before, const QString& path) {
-    struct stat now {};
-    return stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_ino == before.st_ino &&
-           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -166,8 +151,7 @@ private slots:
         Dir->Write(DataFile, file);
         auto form = StartForm(Boxes);
         Button(*form, "szerkesztes")->click();
-        struct stat before {};
-        QCOMPARE(stat(QFile::encodeName(Dir->Path(DataFile)).constData(), &before), 0);
+        const TFileStamp before(Dir->AnsiPath(DataFile));
 
         if (byKeyboard) {
             TStringGrid* grid = Grid(*form);
@@ -186,7 +170,7 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), WeekTexts('A'));
         QCOMPARE(Dir->Read(DataFile), file);
-        QVERIFY(SameFile(before, Dir->Path(DataFile)));
+        QVERIFY(TFileStamp(Dir->AnsiPath(DataFile)) == before);
     }
 
     // Ctrl+Shift and an arrow move the current cell's row or column one place; the

@@ -1,6 +1,6 @@
-// The grid and its cell editor look exactly as they did when a style sheet gave them
-// their silver lines and the editor its colours: the same grid is drawn in the same
-// states both ways and compared pixel by pixel.
+// The grid's look, read from its pixels: silver lines between black cells with olive
+// text, selected cells navy with white text, and a cell editor that is a black,
+// frameless box with olive text whose own selection is marked as in any text box.
 #include "window_test_support.hpp"
 
 #include <QApplication>
@@ -10,65 +10,76 @@
 
 namespace {
 
-// What the grid wore before the palette and its own style took over.
-const QString FormerStyleSheet =
-    QStringLiteral("QTableView { gridline-color: #c0c0c0; }"
-                   "QLineEdit { background: #000000; color: #808000; border: none; font-weight: bold; }");
+const QString Silver = QStringLiteral("#c0c0c0"), Black = QStringLiteral("#000000"), Olive = QStringLiteral("#808000"),
+              Navy = QStringLiteral("#000080"), White = QStringLiteral("#ffffff");
 
-struct TShot {
-    QString State;
-    QImage Image;
-};
+QString ColourAt(const QImage& image, QPoint point) { return image.pixelColor(point).name(); }
 
-// The grid viewing with a range selected, then in edit mode with a cell editor open,
-// and with its text partly selected. Empty when no editor opened.
-QList<TShot> Shots(TForm1& form) {
-    TStringGrid* grid = Grid(form);
-    QList<TShot> shots;
-    const auto shoot = [&](const char* state) {
-        QCoreApplication::processEvents();
-        shots.append({QLatin1String(state), grid->grab().toImage()});
-    };
-    grid->setFocus();
-    grid->SetCurrentCell(1, 1);
-    grid->SelectCells({1, 1}, {2, 3});
-    shoot("range selected");
-
-    Button(form, "szerkesztes")->click();
-    QWidget* editor = OpenEditor(form, 2, 1);
-    if (!editor) return {};
-    QTest::keyClick(editor, Qt::Key_End);
-    QTest::keyClicks(editor, QStringLiteral(" 2x"));
-    shoot("editor open");
-    for (int i = 0; i < 4; ++i) QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
-    shoot("text selected in the editor");
-    QTest::keyClick(editor, Qt::Key_Escape);
-    Button(form, "szerkesztes")->click(); // leaves edit mode, without saving (the test answers No)
-    return shots;
+// Whether some pixel of the area has exactly this colour: the full-strength inside of
+// a letter, where its edges are blended with the background.
+bool Holds(const QImage& image, const QRect& area, const QString& colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (ColourAt(image, {x, y}) == colour) return true;
+    return false;
 }
 
 } // namespace
 
 class GridLookTest : public TFormTest {
     Q_OBJECT
+
+    TStringGrid* ViewedGrid(std::unique_ptr<TForm1>& form) {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        form = StartForm(Boxes);
+        return Grid(*form);
+    }
+
 private slots:
-    void initTestCase() { QApplication::setCursorFlashTime(0); } // the text cursor shows, always
+    void cells() {
+        std::unique_ptr<TForm1> form;
+        TStringGrid* grid = ViewedGrid(form);
+        grid->SelectCells({1, 1}, {2, 3});
+        grid->clearFocus(); // no focus frame on the current cell
+        const QImage image = grid->viewport()->grab().toImage();
 
-    void sameAsTheStyleSheetDrewIt() {
-        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
-        Boxes.Answers = {false, false};
-        auto form = StartForm(Boxes);
-        const QList<TShot> ours = Shots(*form);
-        Grid(*form)->setStyleSheet(FormerStyleSheet);
-        const QList<TShot> former = Shots(*form);
-
-        QVERIFY2(!ours.isEmpty(), "no cell editor opened");
-        QCOMPARE(former.size(), ours.size());
-        for (int i = 0; i < ours.size(); ++i) {
-            QVERIFY2(!ours[i].Image.isNull(), qPrintable(ours[i].State));
-            QVERIFY2(ours[i].Image == former[i].Image,
-                     qPrintable(ours[i].State + QStringLiteral(": the pictures differ")));
+        struct TCell {
+            int Column, Row;
+            QString Face, Text;
+        };
+        for (const TCell& c : {TCell{3, 5, Black, Olive}, TCell{2, 1, Navy, White}}) {
+            const QRect cell = grid->CellRect(c.Column, c.Row);
+            const QString where = QStringLiteral("column %1, row %2").arg(c.Column).arg(c.Row);
+            QVERIFY2(!CellText(*form, c.Column, c.Row).isEmpty(), qPrintable(where));
+            QCOMPARE(ColourAt(image, {cell.right() + 1, cell.center().y()}), Silver);  // the line on the right
+            QCOMPARE(ColourAt(image, {cell.center().x(), cell.bottom() + 1}), Silver); // and below
+            QCOMPARE(ColourAt(image, {cell.right() - 2, cell.center().y()}), c.Face);  // past the text
+            QVERIFY2(Holds(image, cell, c.Text), qPrintable(where));
         }
+    }
+
+    void editor() {
+        std::unique_ptr<TForm1> form;
+        ViewedGrid(form);
+        Button(*form, "szerkesztes")->click();
+        auto* editor = qobject_cast<QLineEdit*>(OpenEditor(*form, 2, 1));
+        QVERIFY(editor);
+        QVERIFY(!editor->hasFrame());
+        QVERIFY(editor->font().bold());
+        editor->deselect();
+        editor->setCursorPosition(0);
+        QImage image = editor->grab().toImage();
+        const QRect face = image.rect();
+        QCOMPARE(ColourAt(image, {face.right() - 2, face.center().y()}), Black);
+        QCOMPARE(ColourAt(image, {face.right() - 2, face.top()}), Black); // no frame
+        QVERIFY(Holds(image, face, Olive));
+
+        editor->selectAll();
+        image = editor->grab().toImage();
+        const QString marked = QApplication::palette(editor).color(QPalette::Active, QPalette::Highlight).name();
+        QVERIFY2(marked != Black && marked != Navy, qPrintable(marked));
+        QVERIFY2(Holds(image, face, marked), qPrintable(marked));
+        QCOMPARE(ColourAt(image, {face.right() - 2, face.center().y()}), Black); // past the text
     }
 };
 

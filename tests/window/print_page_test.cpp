@@ -9,18 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
-#include <stdexcept>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -95,35 +90,6 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
     }
 }
 
-// Answers the next file dialog by typing fileName, and tells which file it offered.
-void AnswerFileDialog(const QString& fileName, QString* offered) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fileName, offered, tries = 0]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        *offered = dialog->selectedFiles().value(0);
-        if (auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(fileName);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    timer->start();
-}
-
-// The message of the error that the call throws; empty when it throws none.
-template <class Call> QString ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-    return QString();
-}
-
-QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
-
 QByteArray WithoutPrintTexts(QByteArray languageFile) {
     for (const char* key : {"00024=", "00025="}) {
         qsizetype at;
@@ -138,13 +104,16 @@ QByteArray WithoutPrintTexts(QByteArray languageFile) {
 class PrintPageTest : public TFormTest {
     Q_OBJECT
 
-    QTemporaryDir Home; // with its documents folder, where the PDF is first offered
+    // With its documents folder, where the PDF is first offered. Made by initTestCase:
+    // a run that only lists the tests ends without destroying this object.
+    std::optional<QTemporaryDir> Home;
 
 private slots:
     void initTestCase() {
-        qputenv("HOME", QFile::encodeName(Home.path()));
+        Home.emplace();
+        qputenv("HOME", QFile::encodeName(Home->path()));
         qunsetenv("XDG_CONFIG_HOME");
-        QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
+        QVERIFY(QDir(Home->path()).mkpath(QStringLiteral("Documents")));
     }
 
     void pdfHoldsBothWeeks_data() {
@@ -310,7 +279,7 @@ private slots:
         AnswerFileDialog(pdf, &offered);
         MenuItem(*form, "PdfMentes1")->trigger();
 
-        QCOMPARE(offered, QDir(Home.path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
+        QCOMPARE(offered, QDir(Home->path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
         TPrintedPage expected = PageOfDate(Today(), TWeekRule{});
@@ -373,55 +342,16 @@ private slots:
         const QString path = Dir->Path(name);
         const QStringList before = QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const QString message = ErrorOf([&] {
+        const QString message = QString::fromLocal8Bit(ErrorOf([&] {
             if (!throughPrinter) return SavePagePdf(path, SamplePage());
             QPrinter printer;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             PrintPage(printer, SamplePage());
-        });
+        }));
         QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(Dir->Path("folder")).isEmpty());
-    }
-
-    // A folder that the user may not write to; window.print_page_as_user runs this as an
-    // ordinary user, since root writes anywhere. A PDF already there stays as it was,
-    // and from the menu the failure is one error box that changes nothing.
-    void folderNotWritable() {
-        if (qEnvironmentVariableIsEmpty("PELVANTO_AS_USER"))
-            QSKIP("run as an ordinary user by window.print_page_as_user");
-        QVERIFY2(geteuid() != 0 && getegid() != 0, "still root: the drop to an ordinary user did not happen");
-        const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
-        QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
-        Dir->Write("locked/old.pdf", "an older page");
-        const auto unlock =
-            qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        LangFileName = Dir->AnsiPath("nyelv.ini");
-        CurrentLanguage = "Magyar";
-
-        const QString message = ErrorOf([&] { SavePagePdf(old, SamplePage()); });
-        QVERIFY2(message.startsWith("Cannot save " + old + ": "), qPrintable(message));
-        QCOMPARE(Dir->Read("locked/old.pdf"), QByteArray("an older page"));
-
-        const QByteArray file = TwoWeekDataFile();
-        Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
-        form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
-        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Rajz")));
-        const QString fresh = folder + "/new.pdf";
-        QString offered;
-        AnswerFileDialog(fresh, &offered);
-        MenuItem(*form, "PdfMentes1")->trigger();
-
-        QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
-        QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        QVERIFY(form->IsModified());
-        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
-        QCOMPARE(Dir->Read(DataFile), file);
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
     }
 
     // With no printer set up there is nothing to choose: one error box that points to the PDF.

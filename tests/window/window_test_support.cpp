@@ -7,10 +7,14 @@
 #include "timetable.hpp"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 bool TScriptedBoxes::Confirm(const QString& text) {
@@ -160,6 +164,12 @@ QString AccessibleName(QObject* object) {
     return face ? face->text(QAccessible::Name) : QStringLiteral("<not accessible>");
 }
 
+QString CellName(const TForm1& form, int column, int row) {
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
+    QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
 QString Mode(const TForm1& form) {
     const bool shown[] = {!Find<QGroupBox>(form, "ParosParatlan")->isHidden(), !Button(form, "BitBtn1")->isHidden(),
                           !Button(form, "BitBtn2")->isHidden(), Grid(form)->Editing()};
@@ -176,4 +186,22 @@ QString Mode(const TForm1& form) {
         .arg(shown[1])
         .arg(shown[2])
         .arg(shown[3]);
+}
+
+QAction* MenuItem(const TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
+
+void AnswerFileDialog(const QString& fileName, QString* offered) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fileName, offered, tries = 0]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 1000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) return;
+        *offered = dialog->selectedFiles().value(0);
+        if (auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(fileName);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
 }

@@ -20,6 +20,8 @@
 #include <deque>
 #include <memory>
 
+class QAction;
+
 // Records every box as "kind: text" and answers the Yes/No boxes from a queue.
 class TScriptedBoxes : public TMessageBoxes {
 public:
@@ -107,6 +109,13 @@ bool TypeInCell(TForm1& form, int column, int row, const QString& text, bool com
 QString CellText(const TForm1& form, int column, int row);
 // What a screen reader announces for a widget.
 QString AccessibleName(QObject* object);
+// What a screen reader announces for a cell of the grid.
+QString CellName(const TForm1& form, int column, int row);
 // "editing" or "viewing" when every sign of the mode agrees (edit button caption,
 // week button caption, grid editing, parity box and copy buttons), else what was seen.
 QString Mode(const TForm1& form);
+
+// An item of the window's pop-up menu by name ("PdfMentes1"); null when there is none.
+QAction* MenuItem(const TForm1& form, const char* name);
+// Answers the next file dialog by typing fileName, and tells which file it offered.
+void AnswerFileDialog(const QString& fileName, QString* offered);

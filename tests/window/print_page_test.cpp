@@ -265,7 +265,7 @@ private slots:
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
-            QStringList expected{"Magyar", "English", QString()};
+            QStringList expected{"Magyar", "English", Lang(language, TText::MondayWeeksItem), QString()};
             if (withTexts)
                 expected << Lang(language, TText::PrintCaption) << Lang(language, TText::PdfCaption);
             else
@@ -273,7 +273,7 @@ private slots:
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
-            QVERIFY(menu->actions()[2]->isSeparator());
+            QVERIFY(menu->actions()[3]->isSeparator());
             QCOMPARE(menu->actions().last(), MenuItem(*form, "PdfMentes1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());

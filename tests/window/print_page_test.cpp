@@ -147,6 +147,21 @@ private slots:
         QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
     }
 
+    // The current week on paper is the window's: on a Saturday with weeks that begin on
+    // Monday, the coming one.
+    void pageNamesTheWeekOfTheRule() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "English";
+        const TDate saturday{2026, 12, 19};
+        const TPrintedPage dayOfYear = PageOfDate(saturday, {true, false});
+        QCOMPARE(dayOfYear.CurrentWeek, 'A');
+        QCOMPARE(dayOfYear.ParityWord, Lang("English", TText::OddWeek));
+        const TPrintedPage monday = PageOfDate(saturday, {true, true});
+        QCOMPARE(monday.CurrentWeek, 'B');
+        QCOMPARE(monday.ParityWord, Lang("English", TText::EvenWeek));
+        QCOMPARE(monday.Date, QDate(2026, 12, 19));
+    }
+
     void pdfHoldsBothWeeks_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("throughPrinter");

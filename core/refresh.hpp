@@ -62,10 +62,10 @@ struct TRefresh {
 
 // One refresh's reads, in order: the settings (written on the first run), the language
 // (each name tried is saved), the texts, the data file into StoredTable. Sets
-// DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and LangFileName. settingsRead, when given,
-// runs right after the settings are read, before anything else, as the window's parity
-// buttons must. Stops after the language when the language file is bad. Throws the INI
-// layer's errors (an unreadable settings or language file).
+// DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and LangFileName.
+// settingsRead, when given, runs right after the settings are read, before anything
+// else, as the window's parity buttons must. Stops after the language when the language
+// file is bad. Throws the INI layer's errors (an unreadable settings or language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"

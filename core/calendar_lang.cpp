@@ -29,6 +29,24 @@ int IsoWeekday(const TDate& date) {
     return w == 0 ? 7 : w;
 }
 
+namespace {
+
+// Days from 1 March of year 0 of the proleptic Gregorian calendar: with the leap day at
+// the end of its year, a year's length never depends on where in it the date falls.
+long DayCount(const TDate& date) {
+    const long y = date.Year - (date.Month < 3 ? 1 : 0);
+    const long m = (date.Month + 9) % 12; // March = 0
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + date.Day - 1;
+}
+
+} // namespace
+
+int MondayWeekNumber(const TDate& date) {
+    const long days = DayCount(date) - DayCount({2001, 1, 1});
+    // Rounded down, so that weeks before the first count on downwards.
+    return static_cast<int>((days >= 0 ? days / 7 : (days - 6) / 7) + 1);
+}
+
 char WeekLetter(int weekNumber, bool evenWeekIsB) { return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B'; }
 
 namespace {
@@ -78,6 +96,10 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "You are still editing. Unsaved changes will be lost. Exit anyway?"},
     {TText::PrintCaption, "Nyomtat\xE1s...", "Print..."},
     {TText::PdfCaption, "Ment\xE9s PDF-be...", "Save as PDF..."},
+    {TText::MondayWeeksItem,
+     "A h\xE9t h\xE9tf\xF5n kezd\xF5"
+     "dik",
+     "Weeks begin on Monday"},
 };
 
 } // namespace

@@ -11,6 +11,7 @@ struct TDate {
     int Year;
     int Month; // 1..12
     int Day;   // 1..31
+    bool operator==(const TDate&) const = default;
 };
 
 bool YearIsLeap(int year);
@@ -20,6 +21,9 @@ int MonthLength(int year, int month);
 int WeekNumber(const TDate& date);
 // Monday = 1 .. Sunday = 7.
 int IsoWeekday(const TDate& date);
+// Weeks that begin on Monday: whole weeks counted from Monday 1 January 2001, week 1,
+// so the number changes every Monday and goes on across New Year (0 and below before).
+int MondayWeekNumber(const TDate& date);
 // 'A' exactly when (week is odd) == evenWeekIsB.
 char WeekLetter(int weekNumber, bool evenWeekIsB);
 

@@ -12,21 +12,22 @@ TWindowTexts TWindowTexts::Read() {
     static constexpr TText Shown[] = {TText::ExitCaption,       TText::ProgramTitle, TText::EditCaption,
                                       TText::ParityBoxCaption,  TText::EvenWeek,     TText::OddWeek,
                                       TText::WeekButtonViewing, TText::WeekWord,     TText::PrintCaption,
-                                      TText::PdfCaption,        TText::QtLocale};
+                                      TText::PdfCaption,        TText::QtLocale,     TText::MondayWeeksItem};
     TWindowTexts texts;
     for (int day = 1; day <= 7; ++day) texts.Texts[static_cast<std::size_t>(DayName(day))] = LangText(DayName(day));
     for (TText id : Shown) texts.Texts[static_cast<std::size_t>(id)] = LangText(id);
     return texts;
 }
 
-TWeekRule WeekRuleInUse() { return {EvenWeekIsB, false}; }
+TWeekRule WeekRuleInUse() { return {EvenWeekIsB, MondayWeeks}; }
 
 TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     TWeekOfDate week;
-    week.WeekNumber = WeekNumber(date);
+    week.Weekday = IsoWeekday(date);
+    // A school's weekend looks ahead: the week that begins on the coming Monday.
+    week.WeekNumber = rule.MondayWeeks ? MondayWeekNumber(date) + (week.Weekday >= 6 ? 1 : 0) : WeekNumber(date);
     week.Letter = WeekLetter(week.WeekNumber, rule.EvenWeekIsB);
     week.ParityWord = week.WeekNumber % 2 != 0 ? TText::OddWeek : TText::EvenWeek;
-    week.Weekday = IsoWeekday(date);
     week.MarkerShown = week.Weekday <= 5;
     return week;
 }
@@ -42,6 +43,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
     r.Settings = LoadSettings();
     DataFileName = r.Settings.DataFileName;
     EvenWeekIsB = r.Settings.EvenWeekIsB;
+    MondayWeeks = r.Settings.MondayWeeks;
     CurrentLanguage = r.Settings.Language;
     if (settingsRead) settingsRead(r.Settings);
     LangFileName = ProgramPaths().LanguageFile;

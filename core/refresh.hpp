@@ -34,12 +34,13 @@ TWeekRule WeekRuleInUse();
 
 // Which week a date falls in, and what the window says of it.
 struct TWeekOfDate {
-    int WeekNumber = 0;
-    char Letter = 'A';        // the week that is current on that date
+    int WeekNumber = 0;       // of the week shown on that date, by the rule's count
+    char Letter = 'A';        // the week shown on that date
     TText ParityWord{};       // EvenWeek or OddWeek
     int Weekday = 1;          // Monday = 1 .. Sunday = 7
     bool MarkerShown = false; // today's column is marked on school days only
 };
+// With weeks that begin on Monday, Saturday and Sunday show the coming week.
 TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule);
 
 enum class TTimetableOutcome {
@@ -61,10 +62,10 @@ struct TRefresh {
 
 // One refresh's reads, in order: the settings (written on the first run), the language
 // (each name tried is saved), the texts, the data file into StoredTable. Sets
-// DataFileName, EvenWeekIsB, CurrentLanguage and LangFileName. settingsRead, when given,
-// runs right after the settings are read, before anything else, as the window's parity
-// buttons must. Stops after the language when the language file is bad. Throws the INI
-// layer's errors (an unreadable settings or language file).
+// DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and LangFileName.
+// settingsRead, when given, runs right after the settings are read, before anything
+// else, as the window's parity buttons must. Stops after the language when the language
+// file is bad. Throws the INI layer's errors (an unreadable settings or language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"

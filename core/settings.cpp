@@ -7,11 +7,13 @@
 
 std::string DataFileName;
 bool EvenWeekIsB = true;
+bool MondayWeeks = false;
 
 const char* const SettingsSection = "Default";
 const char* const KeyDataFile = "DBFN";
 const char* const KeyEvenWeekIsB = "P\xE1ros h\xE9t:B h\xE9t";
 const char* const KeyLanguage = "Nyelv";
+const char* const KeyMondayWeeks = "H\xE9tf\xF5t\xF5l";
 
 TSettings LoadSettings() {
     const std::string& defaultDataFile = ProgramPaths().DefaultDataFile;
@@ -24,6 +26,7 @@ TSettings LoadSettings() {
     s.DataFileName = ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, defaultDataFile), SettingsDir());
     s.EvenWeekIsB = ini.ReadBool(SettingsSection, KeyEvenWeekIsB, true);
     s.Language = ini.ReadString(SettingsSection, KeyLanguage, "Magyar");
+    s.MondayWeeks = ini.ReadBool(SettingsSection, KeyMondayWeeks, false);
     return s;
 }
 
@@ -33,6 +36,10 @@ void SaveLanguage(const std::string& name) {
 
 void SaveParity(bool evenWeekIsB) {
     TIniFile(SettingsFileName()).WriteBool(SettingsSection, KeyEvenWeekIsB, evenWeekIsB);
+}
+
+void SaveMondayWeeks(bool mondayWeeks) {
+    TIniFile(SettingsFileName()).WriteBool(SettingsSection, KeyMondayWeeks, mondayWeeks);
 }
 
 namespace {

@@ -24,6 +24,7 @@ enum class TText : TextId {
     WeekWord = 23,         // follows the week letter in a heading
     PrintCaption = 24,     // the menu's print item
     PdfCaption = 25,       // the menu's save-as-PDF item
+    MondayWeeksItem = 26,  // the menu's check item: weeks begin on Monday
     QtLocale = 27,         // the locale of Qt's own texts for this language: "hu_HU"
 };
 

@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +36,8 @@ constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;  // under the middle of Monday's column
 const QSize FormSize(681, 321); // the client area of a 697 x 355 window
+
+constexpr int ClockCheckMs = 30 * 1000; // a changed date shows within a minute
 
 // Labels size themselves to their caption, as they did on Windows.
 void SetCaption(QLabel* label, const QString& caption) {
@@ -72,6 +76,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
             EndProgram(1);
         }
     });
+    FollowClock();
 }
 
 // The controls outlive the form's own members while the window is torn down; an open
@@ -188,6 +193,9 @@ void TForm1::BuildControls() {
     Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
     connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
     connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
+    Hetfotol1 = Named(PopupMenu1->addAction(Text(TText::MondayWeeksItem)), "Hetfotol1");
+    Hetfotol1->setCheckable(true);
+    connect(Hetfotol1, &QAction::triggered, this, [this] { Handle([this] { Hetfotol1Click(); }); });
     PopupMenu1->addSeparator();
     Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
     PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
@@ -210,6 +218,7 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
+    const QScopedValueRollback running(HandlersRunning, HandlersRunning + 1);
     try {
         handler();
     } catch (const std::exception& error) {
@@ -234,13 +243,16 @@ char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A'
 void TForm1::FormCreate() {
     if (InEditMode()) return;
     // One date for the whole refresh, so that a refresh crossing midnight agrees with itself.
+    // Taken as shown even if the refresh fails, so that the clock brings a failure once.
+    ShownKey = ClockKey();
     const TRefresh refresh =
-        PrepareRefresh(Today(), [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); });
+        PrepareRefresh(ShownKey.Date, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); });
     if (refresh.Language == TLanguageResult::BadLanguageFile) {
         Messages.Error(FromAnsi(BadLanguageFileText));
         EndProgram(1);
         return;
     }
+    Hetfotol1->setChecked(refresh.Settings.MondayWeeks);
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     Modified = false;
     ShowTexts(refresh.Texts);
@@ -277,6 +289,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     hetselect->setText(WeekPrefix('B') + text(TText::WeekButtonViewing));
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
+    Hetfotol1->setText(text(TText::MondayWeeksItem));
     NameGrid();
 }
 
@@ -429,6 +442,33 @@ void TForm1::Angol1Click() {
     SaveLanguage("English");
     FormCreate();
 }
+
+// Like the language items: shows at once outside edit mode, when editing ends in it.
+void TForm1::Hetfotol1Click() {
+    const bool checked = Hetfotol1->isChecked();
+    try {
+        SaveMondayWeeks(checked);
+    } catch (...) {
+        Hetfotol1->setChecked(!checked); // the check mark tells what is saved
+        throw;
+    }
+    FormCreate();
+}
+
+void TForm1::FollowClock() {
+    auto* timer = Named(new QTimer(this), "ClockTimer");
+    timer->setTimerType(Qt::VeryCoarseTimer);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (NeedsRefresh()) Guard([this] { FormCreate(); });
+    });
+    timer->start(ClockCheckMs);
+}
+
+TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
+
+// Edit mode is told by the grid here: unlike the captions, it needs no language file,
+// so a damaged one cannot bring an error box with every tick.
+bool TForm1::NeedsRefresh() const { return HandlersRunning == 0 && !dsiplord->Editing() && ClockKey() != ShownKey; }
 
 TPrintedPage TForm1::PrintedPage() const {
     TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());

@@ -67,6 +67,7 @@ private:
     QMenu* PopupMenu1;
     QAction* Magyar1;
     QAction* Angol1;
+    QAction* Hetfotol1; // weeks begin on Monday
     QAction* Nyomtatas1;
     QAction* PdfMentes1;
 
@@ -89,6 +90,7 @@ private:
     void FormCanResize(const QSize& newSize, bool& canResize);
     void Magyar1Click();
     void Angol1Click();
+    void Hetfotol1Click();
     void Nyomtatas1Click();
     void PdfMentes1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
@@ -122,6 +124,20 @@ private:
     TPrintedPage PrintedPage() const;
     // The menu key and Shift+F10 open the language menu over the focused control.
     void PopupFromKeyboard();
+
+    // The window follows the clock: a window left open shows today after midnight, after
+    // sleep or after the clock is set. What of the clock the shown state depends on:
+    struct TClockKey {
+        TDate Date;
+        bool operator==(const TClockKey&) const = default;
+    };
+    TClockKey ClockKey() const;
+    TClockKey ShownKey{};    // as the last refresh took it
+    int HandlersRunning = 0; // a message box is open only inside a handler
+    void FollowClock();      // the program's one timer
+    // Whether the window shows a state the clock has left, and a refresh may run now:
+    // never in edit mode, never inside another handler (its message box or dialog).
+    bool NeedsRefresh() const;
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

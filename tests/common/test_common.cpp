@@ -25,6 +25,7 @@ void ResetProgramState(const std::string& dir, TClock clock) {
     WorkTable = {};
     DataFileName.clear();
     EvenWeekIsB = true;
+    MondayWeeks = false;
     LangFileName.clear();
     CurrentLanguage = "Default";
     SetClock(std::move(clock));

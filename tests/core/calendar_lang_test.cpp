@@ -45,6 +45,19 @@ TEST(Calendar, IsoWeekdays) {
     }
 }
 
+// Whole weeks from Monday 1 January 2001; before it the count goes on below 1.
+TEST(Calendar, MondayWeekNumberCountsWholeWeeks) {
+    const std::pair<TDate, int> cases[] = {
+        {{2001, 1, 1}, 1},      {{2001, 1, 7}, 1},      {{2001, 1, 8}, 2},    {{2000, 12, 31}, 0},
+        {{2000, 12, 25}, 0},    {{2000, 12, 24}, -1},   {{1999, 1, 1}, -104}, {{2024, 2, 29}, 1209},
+        {{2026, 12, 14}, 1355}, {{2026, 12, 13}, 1354}, {{2100, 3, 1}, 5175},
+    };
+    for (auto [date, week] : cases) {
+        SCOPED_TRACE(testing::Message() << date.Year << "-" << date.Month << "-" << date.Day);
+        EXPECT_EQ(MondayWeekNumber(date), week);
+    }
+}
+
 TEST(Calendar, WeekLetterFollowsParity) {
     EXPECT_EQ(WeekLetter(3, true), 'A');
     EXPECT_EQ(WeekLetter(4, true), 'B');
@@ -95,12 +108,15 @@ TEST_F(LanguageTest, TextsNewerThanTheFileHaveBuiltInWordings) {
     UseLanguageFile("[English]\r\n00013=Timetable\r\n[Magyar]\r\n00024=Nyomtat\r\n");
     CurrentLanguage = "English";
     EXPECT_EQ(LangText(TText::PrintCaption), "Print...");
+    EXPECT_EQ(LangText(TText::MondayWeeksItem), "Weeks begin on Monday");
     EXPECT_EQ(LangText(TText::CloseQuestion), "");
     EXPECT_EQ(BuiltInText(TText::CloseQuestion), "You are still editing. Unsaved changes will be lost. Exit anyway?");
     EXPECT_EQ(BuiltInText(TText::ProgramTitle), "");
     CurrentLanguage = "Magyar";
     EXPECT_EQ(LangText(TText::PrintCaption), "Nyomtat");
     EXPECT_EQ(LangText(TText::PdfCaption), "Ment\xE9s PDF-be...");
+    EXPECT_EQ(LangText(TText::MondayWeeksItem), "A h\xE9t h\xE9tf\xF5n kezd\xF5"
+                                                "dik");
 }
 
 TEST_F(LanguageTest, ExistingLanguageIsKeptWithoutWriting) {
@@ -193,7 +209,7 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
     EXPECT_EQ(file.ReadString("Languages", "00002", ""), "-");
     for (const char* language : {"Magyar", "English"}) {
         SCOPED_TRACE(language);
-        for (TextId id = TextId(TText::Monday); id <= TextId(TText::PdfCaption); ++id)
+        for (TextId id = TextId(TText::Monday); id <= TextId(TText::MondayWeeksItem); ++id)
             if (id != 17) {
                 EXPECT_NE(text(language, TText(id)), "") << "text " << id;
             }

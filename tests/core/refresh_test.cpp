@@ -5,6 +5,81 @@
 
 namespace {
 
+// Both rules across year ends, day by day. Under the day-of-year rule the letter repeats
+// over New Year (weeks 53 and 1 are both odd) and changes on whatever weekday day 7n
+// falls; weeks that begin on Monday alternate without a break, and their Saturday and
+// Sunday belong to the coming week.
+TEST(WeekOfDate, BothRulesAcrossYearEnds) {
+    struct Day {
+        TDate date;
+        int weekday;
+        int dayOfYearWeek;
+        int mondayWeek;      // of the week shown: the coming one on Saturday and Sunday
+        const char* letters; // day-of-year rule, then Monday rule, with even weeks B
+    };
+    const Day days[] = {
+        {{2026, 12, 21}, 1, 51, 1356, "AB"},
+        {{2026, 12, 22}, 2, 51, 1356, "AB"},
+        {{2026, 12, 23}, 3, 52, 1356, "BB"},
+        {{2026, 12, 24}, 4, 52, 1356, "BB"},
+        {{2026, 12, 25}, 5, 52, 1356, "BB"},
+        {{2026, 12, 26}, 6, 52, 1357, "BA"},
+        {{2026, 12, 27}, 7, 52, 1357, "BA"},
+        {{2026, 12, 28}, 1, 52, 1357, "BA"},
+        {{2026, 12, 29}, 2, 52, 1357, "BA"},
+        {{2026, 12, 30}, 3, 53, 1357, "AA"},
+        {{2026, 12, 31}, 4, 53, 1357, "AA"},
+        {{2027, 1, 1}, 5, 1, 1357, "AA"},
+        {{2027, 1, 2}, 6, 1, 1358, "AB"},
+        {{2027, 1, 3}, 7, 1, 1358, "AB"},
+        {{2027, 1, 4}, 1, 1, 1358, "AB"},
+        // The leap year 2024: its Sunday 29 December is day 364.
+        {{2024, 12, 23}, 1, 52, 1252, "BB"},
+        {{2024, 12, 24}, 2, 52, 1252, "BB"},
+        {{2024, 12, 25}, 3, 52, 1252, "BB"},
+        {{2024, 12, 26}, 4, 52, 1252, "BB"},
+        {{2024, 12, 27}, 5, 52, 1252, "BB"},
+        {{2024, 12, 28}, 6, 52, 1253, "BA"},
+        {{2024, 12, 29}, 7, 53, 1253, "AA"},
+        {{2024, 12, 30}, 1, 53, 1253, "AA"},
+        {{2024, 12, 31}, 2, 53, 1253, "AA"},
+        {{2025, 1, 1}, 3, 1, 1253, "AA"},
+        {{2025, 1, 2}, 4, 1, 1253, "AA"},
+        {{2025, 1, 3}, 5, 1, 1253, "AA"},
+        {{2025, 1, 4}, 6, 1, 1254, "AB"},
+        {{2025, 1, 5}, 7, 1, 1254, "AB"},
+        // 2020, a leap year of 53 ISO weeks: the day-of-year week 53 begins on a Tuesday.
+        {{2020, 12, 28}, 1, 52, 1044, "BB"},
+        {{2020, 12, 29}, 2, 53, 1044, "AB"},
+        {{2020, 12, 30}, 3, 53, 1044, "AB"},
+        {{2020, 12, 31}, 4, 53, 1044, "AB"},
+        {{2021, 1, 1}, 5, 1, 1044, "AB"},
+        {{2021, 1, 2}, 6, 1, 1045, "AA"},
+        {{2021, 1, 3}, 7, 1, 1045, "AA"},
+        {{2021, 1, 4}, 1, 1, 1045, "AA"},
+        {{2021, 1, 5}, 2, 1, 1045, "AA"},
+        {{2021, 1, 6}, 3, 1, 1045, "AA"},
+        {{2021, 1, 7}, 4, 2, 1045, "BA"},
+        {{2021, 1, 8}, 5, 2, 1045, "BA"},
+        {{2021, 1, 9}, 6, 2, 1046, "BB"},
+        {{2021, 1, 10}, 7, 2, 1046, "BB"},
+    };
+    for (const Day& d : days)
+        for (bool evenWeekIsB : {true, false})
+            for (bool mondayWeeks : {false, true}) {
+                SCOPED_TRACE(testing::Message() << d.date.Year << "-" << d.date.Month << "-" << d.date.Day << " even B "
+                                                << evenWeekIsB << " Monday " << mondayWeeks);
+                const TWeekOfDate week = WeekOfDate(d.date, {evenWeekIsB, mondayWeeks});
+                const int number = mondayWeeks ? d.mondayWeek : d.dayOfYearWeek;
+                const char evenBLetter = d.letters[mondayWeeks ? 1 : 0];
+                EXPECT_EQ(week.WeekNumber, number);
+                EXPECT_EQ(week.Letter, evenWeekIsB ? evenBLetter : (evenBLetter == 'A' ? 'B' : 'A'));
+                EXPECT_EQ(week.ParityWord, number % 2 != 0 ? TText::OddWeek : TText::EvenWeek);
+                EXPECT_EQ(week.Weekday, d.weekday);
+                EXPECT_EQ(week.MarkerShown, d.weekday <= 5);
+            }
+}
+
 class RefreshTest : public ProgramDirTest {
 protected:
     void SetUp() override {
@@ -55,6 +130,46 @@ TEST_F(RefreshTest, WorksOutTheWeekTheTitleAndTheTextsOfADay) {
         EXPECT_EQ(DataFileName, Path(DataFile).string());
         EXPECT_EQ(LangFileName, Path(LanguageFile).string());
         EXPECT_EQ(GetLesson(StoredTable, 'B', 2, 0), "Rajz!");
+    }
+}
+
+// Weeks that begin on Monday, chosen in the settings: a school week shows one letter,
+// its weekend the next week's, and the alternation goes on over New Year. Without the
+// key the same days keep the day-of-year weeks.
+TEST_F(RefreshTest, MondayWeeksFromTheSettings) {
+    WriteBytes(Path(DataFile), std::string(DataFileSize, '\0'));
+    struct Case {
+        TDate date;
+        const char* mondayKey; // nullptr: no key
+        const char* title;
+    };
+    const Case cases[] = {
+        {{2026, 12, 14}, "1", "Timetable - Monday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 15}, "1", "Timetable - Tuesday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 16}, "1", "Timetable - Wednesday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 17}, "1", "Timetable - Thursday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 18}, "1", "Timetable - Friday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 19}, "1", "Timetable - Saturday - Even/B week (c) Pelvanto"},
+        {{2026, 12, 20}, "1", "Timetable - Sunday - Even/B week (c) Pelvanto"},
+        {{2026, 12, 28}, "1", "Timetable - Monday - Odd/A week (c) Pelvanto"},
+        {{2027, 1, 4}, "1", "Timetable - Monday - Even/B week (c) Pelvanto"},
+        {{2026, 12, 15}, "0", "Timetable - Tuesday - Even/B week (c) Pelvanto"},
+        {{2026, 12, 15}, nullptr, "Timetable - Tuesday - Even/B week (c) Pelvanto"},
+        {{2026, 12, 16}, nullptr, "Timetable - Wednesday - Odd/A week (c) Pelvanto"},
+        {{2026, 12, 19}, nullptr, "Timetable - Saturday - Odd/A week (c) Pelvanto"},
+        {{2027, 1, 4}, nullptr, "Timetable - Monday - Odd/A week (c) Pelvanto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string key = c.mondayKey ? "H\xE9tf\xF5t\xF5l=" + std::string(c.mondayKey) + "\r\n" : "";
+        WriteSettings(DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=1\r\nNyelv=English\r\n" + key);
+        const TRefresh r = PrepareRefresh(c.date);
+        const bool monday = c.mondayKey && std::string(c.mondayKey) == "1";
+        EXPECT_EQ(r.Settings.MondayWeeks, monday);
+        EXPECT_EQ(MondayWeeks, monday);
+        EXPECT_EQ(WeekRuleInUse().MondayWeeks, monday);
+        EXPECT_EQ(r.Title, c.title);
+        EXPECT_EQ(r.Week.Letter, std::string(c.title).find("/A ") != std::string::npos ? 'A' : 'B');
     }
 }
 

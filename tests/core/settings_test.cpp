@@ -9,6 +9,7 @@ namespace {
 using SettingsTest = ProgramDirTest;
 
 const std::string ParityKey = "P\xE1ros h\xE9t:B h\xE9t";
+const std::string MondayKey = "H\xE9tf\xF5t\xF5l";
 
 TEST_F(SettingsTest, FirstRunCreatesTheFile) {
     const TSettings s = LoadSettings();
@@ -18,6 +19,7 @@ TEST_F(SettingsTest, FirstRunCreatesTheFile) {
     EXPECT_EQ(s.DataFileName, dataFile);
     EXPECT_TRUE(s.EvenWeekIsB);
     EXPECT_EQ(s.Language, "Magyar");
+    EXPECT_FALSE(s.MondayWeeks);
 }
 
 TEST_F(SettingsTest, LanguageOnlyFileIsNoFirstRun) {
@@ -57,6 +59,35 @@ TEST_F(SettingsTest, ParityValues) {
     }
 }
 
+// Missing, as in every file of the older program, means the day-of-year weeks.
+TEST_F(SettingsTest, MondayWeeksValues) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {MondayKey + "=1\r\n", true},
+        {MondayKey + "=0\r\n", false},
+        {MondayKey + "=0x10\r\n", true},
+        {MondayKey + "=igen\r\n", false},
+        {"H\xC9TF\xD5T\xD5L=1\r\n", true},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        WriteBytes(SettingsFileName(), "[Default]\r\nNyelv=English\r\n" + line);
+        EXPECT_EQ(LoadSettings().MondayWeeks, expected);
+    }
+}
+
+TEST_F(SettingsTest, SavingMondayWeeksWritesOneKeyAsTheParityIs) {
+    const std::string before = "[Default]\r\nDBFN=x.dat\r\n" + ParityKey + "=0\r\n";
+    WriteBytes(SettingsFileName(), before);
+    SaveMondayWeeks(true);
+    EXPECT_EQ(ReadBytes(SettingsFileName()), before + MondayKey + "=1\r\n");
+    EXPECT_TRUE(LoadSettings().MondayWeeks);
+    SaveMondayWeeks(false);
+    EXPECT_EQ(ReadBytes(SettingsFileName()), before + MondayKey + "=0\r\n");
+    EXPECT_FALSE(LoadSettings().MondayWeeks);
+    EXPECT_FALSE(LoadSettings().EvenWeekIsB);
+}
+
 TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
     using namespace std::string_literals;
     // Saved by a text editor with a byte-order mark: still the same settings.
@@ -88,6 +119,7 @@ TEST_F(SettingsTest, UnwritableFileRaisesTheIniError) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + (Dir / "missing/pelvanto.ini").string());
     }
     EXPECT_THROW(SaveParity(false), EIniFileException);
+    EXPECT_THROW(SaveMondayWeeks(true), EIniFileException);
 }
 
 } // namespace

@@ -184,8 +184,8 @@ private slots:
         QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
-        QCOMPARE(items,
-                 (QStringList{"Magyar", "English", QString(), Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
+        QCOMPARE(items, (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), QString(),
+                                     Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

@@ -116,6 +116,21 @@ private slots:
         QVERIFY(QDir(Home->path()).mkpath(QStringLiteral("Documents")));
     }
 
+    // The current week on paper is the window's: on a Saturday with weeks that begin on
+    // Monday, the coming one.
+    void pageNamesTheWeekOfTheRule() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "English";
+        const TDate saturday{2026, 12, 19};
+        const TPrintedPage dayOfYear = PageOfDate(saturday, {true, false});
+        QCOMPARE(dayOfYear.CurrentWeek, 'A');
+        QCOMPARE(dayOfYear.ParityWord, Lang("English", TText::OddWeek));
+        const TPrintedPage monday = PageOfDate(saturday, {true, true});
+        QCOMPARE(monday.CurrentWeek, 'B');
+        QCOMPARE(monday.ParityWord, Lang("English", TText::EvenWeek));
+        QCOMPARE(monday.Date, QDate(2026, 12, 19));
+    }
+
     void pdfHoldsBothWeeks_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("throughPrinter");
@@ -234,7 +249,7 @@ private slots:
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
-            QStringList expected{"Magyar", "English", QString()};
+            QStringList expected{"Magyar", "English", Lang(language, TText::MondayWeeksItem), QString()};
             if (withTexts)
                 expected << Lang(language, TText::PrintCaption) << Lang(language, TText::PdfCaption);
             else
@@ -242,7 +257,7 @@ private slots:
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
-            QVERIFY(menu->actions()[2]->isSeparator());
+            QVERIFY(menu->actions()[3]->isSeparator());
             QCOMPARE(menu->actions().last(), MenuItem(*form, "PdfMentes1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());

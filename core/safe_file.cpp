@@ -3,9 +3,12 @@
 #include "program_paths.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,20 +20,30 @@ TFd::~TFd() {
     if (Fd >= 0) ::close(Fd);
 }
 
+// EINTR is no failure: Linux has closed the descriptor anyway, so it is never retried.
 bool TFd::Close() {
     const int fd = Fd;
     Fd = -1;
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 || errno == EINTR;
 }
 
 namespace {
 
 constexpr const char* NotRegularText = "Not a regular file";
 
+// A call that a signal interrupted is made again (a network file system may report EINTR
+// for any of them).
+template <class F> auto Retried(F call) {
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
 [[noreturn]] void Fail(int error, const std::string& path) { throw EFileError(std::strerror(error), path); }
 
 [[noreturn]] void FailRemoving(const std::string& temp, int error, const std::string& path) {
-    ::unlink(temp.c_str());
+    Retried([&] { return ::unlink(temp.c_str()); });
     Fail(error, path);
 }
 
@@ -39,36 +52,49 @@ constexpr const char* NotRegularText = "Not a regular file";
     throw EFileError(NotRegularText, path);
 }
 
+// Writes the bytes from the file's start.
 bool WriteAll(int fd, std::string_view b) {
+    off_t at = 0;
     while (!b.empty()) {
-        const ssize_t n = ::write(fd, b.data(), b.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = Retried([&] { return ::pwrite(fd, b.data(), b.size(), at); });
         if (n <= 0) {
             if (n == 0) errno = EIO;
             return false;
         }
         b.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
     }
     return true;
 }
 
-// Writes the bytes over the open file's old ones: truncate, write, sync.
-void WriteInPlace(TFd& fd, std::string_view bytes, const std::string& path) {
-    if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0 || !WriteAll(fd.Get(), bytes) ||
-        ::fsync(fd.Get()) != 0)
+// Writes the bytes over the old ones and only then cuts a file that was longer, so that
+// a crash or a failure at any point leaves the old bytes or the new ones (a longer old
+// file at worst keeps its tail after the new bytes), never an empty file.
+void WriteInPlace(TFd& fd, std::string_view bytes, off_t oldSize, const std::string& path) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (!WriteAll(fd.Get(), bytes) || (oldSize > size && Retried([&] { return ::ftruncate(fd.Get(), size); }) != 0) ||
+        Retried([&] { return ::fsync(fd.Get()); }) != 0)
         Fail(errno, path);
     if (!fd.Close()) Fail(errno, path);
 }
+
+// Temporary files are named "<target>.tmp-" and eight of these letters.
+constexpr std::string_view TemporaryInfix = ".tmp-";
+constexpr std::string_view TemporaryLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t TemporaryLetterCount = 8;
+// A save takes well under a second; a temporary file this old was left by a killed one.
+constexpr time_t StaleAfterSeconds = 10 * 60;
 
 // A new name beside the target that no other file has: a crashed save's leftover
 // never stands in the way of the next one.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp-";
-        for (int i = 0; i < 8; ++i) name += Letters[random() % (sizeof Letters - 1)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        name = target;
+        name += TemporaryInfix;
+        for (std::size_t i = 0; i < TemporaryLetterCount; ++i)
+            name += TemporaryLetters[random() % TemporaryLetters.size()];
+        const int fd = Retried([&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -76,28 +102,54 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
 
 bool CannotCreateIn(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Makes the rename itself durable; a failure here loses nothing, so it is not reported.
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Removes the regular files that a killed save of this target left, once they are
+// older than any save could take. "Now" is the time stamp of the file just written:
+// on a network folder it comes from the same clock as the leftovers' own.
+void RemoveStaleTemporaries(const std::string& target, time_t now) {
+    const std::string dir = ParentDir(target);
+    const std::string prefix = target.substr(target.find_last_of('/') + 1) + std::string(TemporaryInfix);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + TemporaryLetterCount || !name.starts_with(prefix) ||
+            name.find_first_not_of(TemporaryLetters, prefix.size()) != std::string_view::npos)
+            continue;
+        const std::string leftover = dir + "/" + std::string(name);
+        struct stat st;
+        if (Retried([&] { return ::lstat(leftover.c_str(), &st); }) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < now - StaleAfterSeconds)
+            Retried([&] { return ::unlink(leftover.c_str()); });
+    }
 }
 
-// Where a save must write: a link is followed, so that it stays a link.
+// Makes the rename itself durable; a failure here loses nothing, so it is not reported.
+void SyncDirectory(const std::string& dir) {
+    TFd fd(Retried([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (fd.Get() >= 0) Retried([&] { return ::fsync(fd.Get()); });
+}
+
+// Where a save must write: a symbolic link is followed, so that it stays a link, also
+// when the file it names is yet to be made.
 std::string Target(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+    std::string target = path;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (Retried([&] { return ::lstat(target.c_str(), &st); }) != 0 || !S_ISLNK(st.st_mode)) return target;
+        if (links == 40) Fail(ELOOP, path); // as the system gives up on a chain of links
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = Retried([&] { return ::readlink(target.c_str(), to.data(), to.size()); });
+        if (n < 0) Fail(errno, path);
+        to.resize(static_cast<std::size_t>(n));
+        target = to.starts_with('/') ? to : ParentDir(target) + "/" + to;
+    }
 }
 
 } // namespace
 
 TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFd fd(Retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (fd.Get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return TReadStatus::Missing;
@@ -106,15 +158,14 @@ TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
         Fail(error, path);
     }
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0) Fail(errno, path);
+    if (Retried([&] { return ::fstat(fd.Get(), &st); }) != 0) Fail(errno, path);
     if (!S_ISREG(st.st_mode)) FailNotRegular(st, path);
 
     std::string result(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
         if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
-        const ssize_t n = ::read(fd.Get(), result.data() + got, result.size() - got);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = Retried([&] { return ::read(fd.Get(), result.data() + got, result.size() - got); });
         if (n < 0) Fail(errno, path);
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -127,33 +178,38 @@ TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
 void SafeReplaceFile(const std::string& path, std::string_view bytes) {
     const std::string target = Target(path);
     struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = Retried([&] { return ::stat(target.c_str(), &st); }) == 0;
     if (!exists && errno != ENOENT) Fail(errno, path);
     if (exists && !S_ISREG(st.st_mode)) FailNotRegular(st, path);
 
     // The old file must be writable by this user, exactly as for a write in place: a
     // protected file is refused, never replaced.
-    TFd old(exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+    TFd old(exists ? Retried([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); }) : -1);
     if (exists && old.Get() < 0) Fail(errno, path);
 
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     std::string temp;
     TFd fd(CreateTemporary(target, mode, temp));
     if (fd.Get() < 0) {
-        if (exists && CannotCreateIn(errno)) return WriteInPlace(old, bytes, path);
+        if (exists && CannotCreateIn(errno)) return WriteInPlace(old, bytes, st.st_size, path);
         Fail(errno, path);
     }
     auto failTemp = [&](int error) { FailRemoving(temp, error, path); };
     if (exists) {
         // The umask must not narrow the old file's mode, nor may the file change hands.
-        if (::fchmod(fd.Get(), mode) != 0) failTemp(errno);
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
-            ::unlink(temp.c_str());
-            return WriteInPlace(old, bytes, path);
+        if (Retried([&] { return ::fchmod(fd.Get(), mode); }) != 0) failTemp(errno);
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            Retried([&] { return ::fchown(fd.Get(), st.st_uid, st.st_gid); }) != 0) {
+            Retried([&] { return ::unlink(temp.c_str()); });
+            return WriteInPlace(old, bytes, st.st_size, path);
         }
     }
-    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) failTemp(errno);
+    struct stat written;
+    if (!WriteAll(fd.Get(), bytes) || Retried([&] { return ::fsync(fd.Get()); }) != 0 ||
+        Retried([&] { return ::fstat(fd.Get(), &written); }) != 0)
+        failTemp(errno);
     if (!fd.Close()) failTemp(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) failTemp(errno);
+    if (Retried([&] { return ::rename(temp.c_str(), target.c_str()); }) != 0) failTemp(errno);
     SyncDirectory(ParentDir(target));
+    RemoveStaleTemporaries(target, written.st_mtime);
 }

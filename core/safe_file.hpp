@@ -40,6 +40,10 @@ TReadStatus ReadWholeFile(const std::string& path, std::string& bytes);
 // over it, keeping its mode. A file the user may not write, or that is not a regular
 // file, is refused with the error an in-place write would give. When the folder refuses
 // new files but the file itself is writable, or the file belongs to someone whose
-// ownership a new file could not keep, it is written in place instead (not atomic).
+// ownership a new file could not keep, it is written in place instead: the new bytes
+// over the old ones, then a longer old file cut, so that a crash leaves the old bytes or
+// the new ones (at worst followed by the old file's tail), never an empty file.
+// A symbolic link, even one to a file yet to be made, is written through and stays a
+// link. A save removes the stale temporary files of killed saves of the same file.
 // On failure EFileError is thrown and no temporary file is left.
 void SafeReplaceFile(const std::string& path, std::string_view bytes);

@@ -1,16 +1,26 @@
-// A scratch directory per fuzzing process, and checks that abort with a message.
+// A scratch folder in memory, and checks that abort with a message.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+// The targets write a file per input, which on a disk takes most of their time: their
+// scratch folder is in memory. tools/fuzz names one that it removes after the run, even
+// after a crash; otherwise each process makes its own and removes it at its end.
 inline const std::string& ScratchDir() {
     static const std::string dir = [] {
-        std::string t = "/tmp/pelvanto-fuzz-XXXXXX";
-        if (!mkdtemp(t.data())) std::abort();
+        if (const char* given = std::getenv("PELVANTO_FUZZ_SCRATCH")) return std::string(given);
+        std::string t = "/dev/shm/pelvanto-fuzz-XXXXXX";
+        if (!mkdtemp(t.data())) {
+            std::perror("pelvanto fuzz: no scratch folder in /dev/shm");
+            std::abort();
+        }
+        static std::string made = t;
+        std::atexit([] { std::filesystem::remove_all(made); });
         return t;
     }();
     return dir;

@@ -3,9 +3,12 @@
 #include "cp1250.hpp"
 #include "looks.hpp"
 #include "refresh.hpp"
+#include "safe_file.hpp"
 #include "timetable.hpp"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -147,12 +150,13 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
 }
 
 void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
-    // The PDF writer says nothing when its file fails; this one reports why.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    // The page is made in memory and saved as the timetable is: Qt's own save file
+    // ignores a failed sync, so the old PDF gave way to one that never reached the disk,
+    // and it took FIFOs and devices for files.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(page.Title);
         writer.setCreator(QStringLiteral("Pelvanto"));
         writer.setResolution(300);
@@ -161,8 +165,13 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
         if (!PaintTimetablePage(writer, page))
             Fail(QStringLiteral("Cannot save %1: the page could not be drawn").arg(QDir::toNativeSeparators(fileName)));
     }
-    if (!file.commit())
-        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    try {
+        SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
+                        std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
+    } catch (const EFileError& e) {
+        Fail(QStringLiteral("Cannot save %1: %2")
+                 .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(e.SystemText.c_str())));
+    }
 }
 
 void PrintPage(QPrinter& printer, const TPrintedPage& page) {

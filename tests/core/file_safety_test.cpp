@@ -11,9 +11,11 @@
 
 #include <set>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,86 @@ TEST_F(ProgramDirTest, LeftoversOfACrashNeverBlockASave) {
     after = Listing(Dir);
     after.erase("pelvanto.ini");
     EXPECT_EQ(after, before);
+}
+
+// A save killed before its rename leaves its temporary file; a later save removes it once
+// it is clearly stale, and nothing else: not another name, a link or a folder.
+TEST_F(ProgramDirTest, StaleLeftoversOfAKilledSaveAreRemoved) {
+    enum TKind { File, Link, Folder };
+    struct TCase {
+        const char* Name;
+        TKind Kind;
+        int AgeMinutes;
+        bool Removed;
+    };
+    const TCase cases[] = {
+        {"timetable.dat.tmp-Ab3dE6g8", File, 60, true},    {"pelvanto.ini.tmp-zZ09zZ09", File, 24 * 60, true},
+        {"timetable.dat.tmp-Fresh123", File, 2, false},    {"timetable.dat.tmp-Seven12", File, 60, false},
+        {"timetable.dat.tmp-Nine12345", File, 60, false},  {"timetable.dat.tmp-Ab3d-6g8", File, 60, false},
+        {"timetable.dat.tmp7", File, 60, false},           {"other.dat.tmp-Ab3dE6g8", File, 60, false},
+        {"timetable.dat.TMP-Ab3dE6g8", File, 60, false},   {"timetable.dat.tmp-LinkLink", Link, 60, false},
+        {"timetable.dat.tmp-Folder12", Folder, 60, false},
+    };
+    WriteBytes(Path("timetable.dat"), Record);
+    for (const TCase& c : cases) {
+        const fs::path path = Path(c.Name);
+        if (c.Kind == File) WriteBytes(path, "old");
+        if (c.Kind == Link) fs::create_symlink("timetable.dat", path);
+        if (c.Kind == Folder) fs::create_directory(path);
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - c.AgeMinutes * 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    WriteTimetable(Path("timetable.dat").string(), TTimetable{});
+    SaveParity(false);
+    for (const TCase& c : cases) EXPECT_NE(fs::exists(fs::symlink_status(Path(c.Name))), c.Removed) << c.Name;
+    EXPECT_EQ(ReadBytes(Path("timetable.dat")), std::string(1680, '\0'));
+}
+
+// A link stays a link: a save writes the file it names, also one yet to be made.
+TEST_F(ProgramDirTest, ASaveWritesThroughALinkToItsFile) {
+    struct TCase {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Links; // name, what it names
+        std::string File;                                       // where the save lands
+        std::string Error;
+    };
+    const std::string store = Path("store").string();
+    const TCase cases[] = {
+        {"to a file", {{"timetable.dat", "store/kept.dat"}}, "store/kept.dat", ""},
+        {"to no file yet", {{"timetable.dat", "store/new.dat"}}, "store/new.dat", ""},
+        {"absolute, to no file yet", {{"timetable.dat", store + "/new.dat"}}, "store/new.dat", ""},
+        {"through a chain", {{"timetable.dat", "hop"}, {"hop", "store/new.dat"}}, "store/new.dat", ""},
+        {"into a missing folder", {{"timetable.dat", "missing/new.dat"}}, "", "No such file or directory"},
+        {"in a loop", {{"timetable.dat", "hop"}, {"hop", "timetable.dat"}}, "", "Too many levels of symbolic links"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Dir);
+        fs::create_directories(Path("store"));
+        WriteBytes(Path("store/kept.dat"), Record);
+        for (const auto& [name, to] : c.Links) fs::create_symlink(to, Path(name));
+
+        TTimetable table{};
+        SetLesson(table, 'B', 4, 6, "Kemia");
+        const std::string error = ErrorOf([&] { WriteTimetable(Path("timetable.dat").string(), table); });
+        for (const auto& [name, to] : c.Links) {
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(Path(name)))) << name;
+            EXPECT_EQ(fs::read_symlink(Path(name)), to);
+        }
+        if (!c.Error.empty()) {
+            EXPECT_EQ(error, c.Error + ": " + Path("timetable.dat").string());
+            EXPECT_EQ(Listing(Path("store")), std::set<std::string>{"kept.dat"});
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(ReadBytes(Path(c.File)), std::string(reinterpret_cast<const char*>(&table), sizeof table));
+    }
+
+    // The settings file too: the first write makes the file its link names.
+    fs::create_symlink("store/pelvanto.ini", SettingsFileName());
+    SaveParity(false);
+    EXPECT_TRUE(fs::is_symlink(SettingsFileName()));
+    EXPECT_EQ(ReadBytes(Path("store/pelvanto.ini")), "[Default]\r\nP\xE1ros h\xE9t:B h\xE9t=0\r\n");
 }
 
 // Paths that are not regular files are never read from nor waited on.

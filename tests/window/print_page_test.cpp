@@ -16,6 +16,17 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <optional>
+#include <QTimer>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +34,58 @@ namespace {
 const QStringList LongLessons{"Szőnyegszövő műhelye", "WWWWWWWWWWWWWWWWWWWW", "ŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰŐŰ",
                               "MMMMMMMMMMMMMMMMMMMM", "Fűrészművészkedések!"};
 constexpr int LongRow = 3; // the lesson that holds them in week B, Monday .. Friday
+
+// While one lives, the chosen calls on files in the folder fail with the error: "write"
+// (write, pwrite) or "sync" (fsync, fdatasync). The calls are caught by defining them
+// here, ahead of the C library's.
+struct TDiskFault {
+    QByteArray Call;
+    int Error;
+    QByteArray Folder;
+    TDiskFault(QByteArray call, int error, const QString& folder)
+        : Call(std::move(call)), Error(error), Folder(QFile::encodeName(QDir(folder).canonicalPath())) {
+        Active = this;
+    }
+    ~TDiskFault() { Active = nullptr; }
+    TDiskFault(const TDiskFault&) = delete;
+    TDiskFault& operator=(const TDiskFault&) = delete;
+
+    static inline TDiskFault* Active = nullptr;
+    // True, with errno set, when this call on this descriptor is to fail.
+    static bool Strikes(const char* call, int fd) {
+        if (!Active || Active->Call != call) return false;
+        char path[PATH_MAX];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+        if (n <= 0 || !QByteArray(path, n).startsWith(Active->Folder + '/')) return false;
+        errno = Active->Error;
+        return true;
+    }
+};
+
+template <class F> F* Real(const char* name) { return reinterpret_cast<F*>(dlsym(RTLD_NEXT, name)); }
+
+} // namespace
+
+extern "C" {
+ssize_t write(int fd, const void* buffer, size_t size) {
+    static auto* const real = Real<decltype(::write)>("write");
+    return TDiskFault::Strikes("write", fd) ? -1 : real(fd, buffer, size);
+}
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
+    static auto* const real = Real<decltype(::pwrite)>("pwrite");
+    return TDiskFault::Strikes("write", fd) ? -1 : real(fd, buffer, size, at);
+}
+int fsync(int fd) {
+    static auto* const real = Real<decltype(::fsync)>("fsync");
+    return TDiskFault::Strikes("sync", fd) ? -1 : real(fd);
+}
+int fdatasync(int fd) {
+    static auto* const real = Real<decltype(::fdatasync)>("fdatasync");
+    return TDiskFault::Strikes("sync", fd) ? -1 : real(fd);
+}
+}
+
+namespace {
 
 // Runs a poppler tool and gives its standard output; the test fails when it cannot run.
 QString Poppler(const QString& tool, const QStringList& arguments) {
@@ -368,6 +431,90 @@ private slots:
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(Dir->Path("folder")).isEmpty());
     }
+
+    // A disk that turns out to be full, at a write or only when the data reach it (the
+    // sync, as on a network folder): one error, and the PDF already there keeps every byte.
+    void failingDisk_data() {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<int>("error");
+        QTest::newRow("write, no space") << QByteArray("write") << ENOSPC;
+        QTest::newRow("sync, no space") << QByteArray("sync") << ENOSPC;
+        QTest::newRow("sync, input/output error") << QByteArray("sync") << EIO;
+    }
+    void failingDisk() {
+        QFETCH(QByteArray, call);
+        QFETCH(int, error);
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        Dir->Write("page.pdf", "an older page");
+        const QStringList before = QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString message = [&] {
+            const TDiskFault fault{call, error, Dir->Path(".")};
+            return QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(Dir->Path("page.pdf"), SamplePage()); }));
+        }();
+        QCOMPARE(message, "Cannot save " + Dir->Path("page.pdf") + ": " + QString::fromLocal8Bit(strerror(error)));
+        QCOMPARE(Dir->Read("page.pdf"), QByteArray("an older page"));
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // Only a regular file is written: a FIFO, or a link to one or to a device, is
+    // refused, gets nothing and stays as it was.
+    void nonRegularTargets_data() {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("a FIFO") << QString();
+        QTest::newRow("a link to a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("a link to a device") << QStringLiteral("device");
+    }
+    void nonRegularTargets() {
+        QFETCH(QString, link);
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        QCOMPARE(mkfifo(QFile::encodeName(Dir->Path("fifo")).constData(), 0644), 0);
+        // A reader, and room for a whole page, so that a write to the FIFO shows instead of blocking.
+        const int reader = open(QFile::encodeName(Dir->Path("fifo")).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        const auto closeReader = qScopeGuard([&] { close(reader); });
+        QVERIFY(fcntl(reader, F_SETPIPE_SZ, 1 << 20) > 0);
+        // A twin of /dev/null of the test's own: a save that failed to refuse it replaces
+        // only that one.
+        if (mknod(QFile::encodeName(Dir->Path("device")).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("a device node cannot be made here");
+        const QString pdf = Dir->Path(link.isEmpty() ? QStringLiteral("fifo") : QStringLiteral("page.pdf"));
+        if (!link.isEmpty()) QVERIFY(QFile::link(link, pdf));
+        const QStringList before =
+            QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+        const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(pdf, SamplePage()); }));
+        QCOMPARE(message, "Cannot save " + pdf + ": Not a regular file");
+        char byte;
+        QVERIFY(read(reader, &byte, 1) <= 0); // nothing was written into it
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        if (!link.isEmpty()) QCOMPARE(QFile::symLinkTarget(pdf), Dir->Path(link));
+        QCOMPARE(QFileInfo(Dir->Path("device")).size(), 0);
+    }
+
+    // A PDF that is saved again keeps its mode and its owner (who may be another user
+    // who shares the folder).
+    void existingPdfKeepsOwnerAndMode() {
+        if (geteuid() != 0) QSKIP("only root can give a file to another user");
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        Dir->Write("page.pdf", "an older page");
+        const QByteArray pdf = QFile::encodeName(Dir->Path("page.pdf"));
+        QCOMPARE(chown(pdf.constData(), 65534, 65534), 0);
+        QCOMPARE(chmod(pdf.constData(), 0604), 0);
+
+        SavePagePdf(Dir->Path("page.pdf"), SamplePage());
+        struct stat st {};
+        QCOMPARE(lstat(pdf.constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, 0604u);
+        QCOMPARE(st.st_uid, 65534u);
+        QCOMPARE(st.st_gid, 65534u);
+        QVERIFY(Dir->Read("page.pdf").startsWith("%PDF-"));
+    }
+
 
     // With no printer set up there is nothing to choose: one error box that points to the PDF.
     void printWithoutPrinter() {

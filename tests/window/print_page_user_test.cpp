@@ -26,19 +26,27 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    // A PDF already there stays as it was, and from the menu the failure is one error
-    // box that changes nothing.
+    // A PDF already there that the user may not write stays as it was; one that the
+    // user may write is written in place, as the timetable is. From the menu a new PDF
+    // fails with one error box that changes nothing.
     void folderNotWritable() {
         const QString folder = Dir->Path("locked"), old = Dir->Path("locked/old.pdf");
+        const QString kept = Dir->Path("locked/kept.pdf");
         QVERIFY(QDir(Dir->Path(".")).mkdir("locked"));
         Dir->Write("locked/old.pdf", "an older page");
+        Dir->Write("locked/kept.pdf", "a protected page");
+        QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner));
         const auto unlock =
             qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
 
-        const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(old, TPrintedPage{}); }));
-        QVERIFY2(message.startsWith("Cannot save " + old + ": "), qPrintable(message));
-        QCOMPARE(Dir->Read("locked/old.pdf"), QByteArray("an older page"));
+        const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(kept, TPrintedPage{}); }));
+        QCOMPARE(message, "Cannot save " + kept + ": Permission denied");
+        QCOMPARE(Dir->Read("locked/kept.pdf"), QByteArray("a protected page"));
+        SavePagePdf(old, TPrintedPage{});
+        QVERIFY(Dir->Read("locked/old.pdf").startsWith("%PDF-"));
 
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
@@ -56,7 +64,7 @@ private slots:
         QVERIFY(form->IsModified());
         QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
         QCOMPARE(Dir->Read(DataFile), file);
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"kept.pdf", "old.pdf"}));
     }
 };
 

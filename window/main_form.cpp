@@ -8,7 +8,7 @@
 #include "ini.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
-#include "print_menu.hpp"
+#include "print_module.hpp"
 #include "print_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
@@ -485,9 +485,9 @@ TPrintedPage TForm1::PrintedPage() const {
     return page;
 }
 
-void TForm1::Nyomtatas1Click() { PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
+void TForm1::Nyomtatas1Click() { PrintModule().PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
 
-void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
+void TForm1::PdfMentes1Click() { PrintModule().SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 

@@ -1,8 +1,6 @@
 #include "print_page.hpp"
 
-#include "cp1250.hpp"
 #include "looks.hpp"
-#include "refresh.hpp"
 #include "safe_file.hpp"
 #include "timetable.hpp"
 
@@ -96,19 +94,6 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 }
 
 } // namespace
-
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
-    const TWindowTexts texts = TWindowTexts::Read();
-    const TWeekOfDate week = WeekOfDate(today, rule);
-    TPrintedPage page;
-    page.Title = FromAnsi(texts[TText::ProgramTitle]);
-    page.Date = QDate(today.Year, today.Month, today.Day);
-    for (int day = 1; day <= DaysPerWeek; ++day) page.DayNames << FromAnsi(texts[DayName(day)]);
-    page.WeekWord = FromAnsi(texts[TText::WeekWord]);
-    page.CurrentWeek = week.Letter;
-    page.ParityWord = FromAnsi(texts[week.ParityWord]);
-    return page;
-}
 
 bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
     QPainter painter;

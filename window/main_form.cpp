@@ -188,19 +188,20 @@ void TForm1::BuildControls() {
     AParos = radio("AParos", 23, 89, 17, QStringLiteral("Páros"));
     AParatlan = radio("AParatlan", 40, 105, 20, QStringLiteral("Páratlan"));
 
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    Magyar1 = Named(PopupMenu1->addAction(QStringLiteral("Magyar")), "Magyar1");
-    Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
-    connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
-    connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
-    Hetfotol1 = Named(PopupMenu1->addAction(Text(TText::MondayWeeksItem)), "Hetfotol1");
+    // The pop-up menu itself is made when it first opens (PopupMenu); its items are made
+    // now, as every refresh sets their captions and check mark.
+    auto item = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+        auto* result = Named(new QAction(caption, this), name);
+        connect(result, &QAction::triggered, this,
+                [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+        return result;
+    };
+    Magyar1 = item("Magyar1", QStringLiteral("Magyar"), &TForm1::Magyar1Click);
+    Angol1 = item("Angol1", QStringLiteral("English"), &TForm1::Angol1Click);
+    Hetfotol1 = item("Hetfotol1", Text(TText::MondayWeeksItem), &TForm1::Hetfotol1Click);
     Hetfotol1->setCheckable(true);
-    connect(Hetfotol1, &QAction::triggered, this, [this] { Handle([this] { Hetfotol1Click(); }); });
-    PopupMenu1->addSeparator();
-    Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
-    PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
-    connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
-    connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
+    Nyomtatas1 = item("Nyomtatas1", Text(TText::PrintCaption), &TForm1::Nyomtatas1Click);
+    PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -529,8 +530,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->setAccepted(canClose);
 }
 
+QMenu* TForm1::PopupMenu() {
+    if (!PopupMenu1) {
+        PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1});
+        PopupMenu1->addSeparator();
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1});
+    }
+    return PopupMenu1;
+}
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    PopupMenu()->popup(event->globalPos());
     event->accept();
 }
 
@@ -542,10 +553,11 @@ void TForm1::PopupFromKeyboard() {
         focused = dsiplord->viewport();
         place = dsiplord->CellRect(current.Column, current.Row);
     }
-    PopupMenu1->popup(focused->mapToGlobal(place.center()));
+    QMenu* menu = PopupMenu();
+    menu->popup(focused->mapToGlobal(place.center()));
     // From the keyboard the first item is lit at once, as on Windows, and a screen
     // reader reads it out.
-    if (!PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
+    menu->setActiveAction(menu->actions().first());
 }
 
 // Where no window manager keeps to the fixed size, a resize still reaches the window: undo it.

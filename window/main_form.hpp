@@ -64,7 +64,7 @@ private:
     QGroupBox* ParosParatlan;
     QRadioButton* AParos;
     QRadioButton* AParatlan;
-    QMenu* PopupMenu1;
+    QMenu* PopupMenu1 = nullptr; // made by PopupMenu
     QAction* Magyar1;
     QAction* Angol1;
     QAction* Hetfotol1; // weeks begin on Monday
@@ -122,6 +122,8 @@ private:
     void NameGrid();
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
+    // The pop-up menu, made on its first use: most starts never open it.
+    QMenu* PopupMenu();
     // The menu key and Shift+F10 open the language menu over the focused control.
     void PopupFromKeyboard();
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
@@ -15,13 +16,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <optional>
 #include <QTimer>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -304,8 +305,11 @@ private slots:
         if (!withTexts) Dir->Write("nyelv.ini", WithoutPrintTexts(Dir->Read("nyelv.ini")));
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), form->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(form.get(), &click); // the menu is made when it first opens
         auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         QVERIFY(menu);
+        menu->hide();
         QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
 
         const QStringList builtIn[] = {{"Nyomtatás...", "Mentés PDF-be..."}, {"Print...", "Save as PDF..."}};
@@ -514,7 +518,6 @@ private slots:
         QCOMPARE(st.st_gid, 65534u);
         QVERIFY(Dir->Read("page.pdf").startsWith("%PDF-"));
     }
-
 
     // With no printer set up there is nothing to choose: one error box that points to the PDF.
     void printWithoutPrinter() {

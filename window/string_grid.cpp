@@ -2,6 +2,7 @@
 
 #include "grid_clipboard.hpp"
 #include "looks.hpp"
+#include "plain_cell.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,6 +35,12 @@ public:
 class TCellDelegate : public QStyledItemDelegate {
 public:
     explicit TCellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
+
+    // The cells carry their text only: no fonts, colours, icons or check boxes of their own.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!PaintPlainCell(painter, option, index.data(Qt::DisplayRole).toString()))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {

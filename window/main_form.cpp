@@ -165,8 +165,10 @@ void TForm1::BuildControls() {
 
     ParosParatlan = Named(new TGroupBox(QString(), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
-    ParosParatlan->setFont(MakeFont(Arial, 21, true));
-    ParosParatlan->setTitle(QStringLiteral("\"A\" hét")); // measured in its own font only
+    // Until the box first shows (ShowEditControls), its caption is measured in the grid's
+    // font, which is loaded anyway, rather than load a font only for a hidden caption.
+    ParosParatlan->setFont(gridFont);
+    ParosParatlan->setTitle(QStringLiteral("\"A\" hét"));
     SetColours(ParosParatlan, Olive);
     ParosParatlan->hide();
     auto radio = [&](const char* name, int top, int width, int height, const QString& caption) {
@@ -349,6 +351,7 @@ void TForm1::szerkesztesClick() {
 }
 
 void TForm1::ShowEditControls(bool editing) {
+    if (editing) ParosParatlan->setFont(MakeFont(Arial, 21, true));
     ParosParatlan->setVisible(editing);
     BitBtn1->setVisible(editing);
     BitBtn2->setVisible(editing);

@@ -25,6 +25,10 @@ enum class TText : TextId {
     PrintCaption = 24,     // the menu's print item
     PdfCaption = 25,       // the menu's save-as-PDF item
     QtLocale = 27,         // the locale of Qt's own texts for this language: "hu_HU"
+    // Another program wrote the data file since the edit began: overwrite it?
+    OverwriteQuestion = 28,
+    // Typing was kept when the program was ended where it could not ask: restore it?
+    RestoreQuestion = 29,
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -100,6 +100,13 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "A h\xE9t h\xE9tf\xF5n kezd\xF5"
      "dik",
      "Weeks begin on Monday"},
+    {TText::OverwriteQuestion,
+     "Az \xF3rarendf\xE1jlt egy m\xE1sik program megv\xE1ltoztatta, mi\xF3ta szerkeszteni kezdt\xE9l. Fel\xFCl\xEDrod?",
+     "Another program has changed the timetable file since you began editing. Overwrite it?"},
+    {TText::RestoreQuestion,
+     "Egy f\xE9lbeszakadt szerkeszt\xE9s nem mentett v\xE1ltoz\xE1sai megmaradtak. Vissza\xE1ll\xEDtod \xF5ket? A Nem "
+     "t\xF6rli \xF5ket.",
+     "Unsaved changes of an interrupted edit were kept. Restore them? No deletes them."},
 };
 
 } // namespace

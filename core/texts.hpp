@@ -26,6 +26,10 @@ enum class TText : TextId {
     PdfCaption = 25,       // the menu's save-as-PDF item
     MondayWeeksItem = 26,  // the menu's check item: weeks begin on Monday
     QtLocale = 27,         // the locale of Qt's own texts for this language: "hu_HU"
+    // Another program wrote the data file since the edit began: overwrite it?
+    OverwriteQuestion = 28,
+    // Typing was kept when the program was ended where it could not ask: restore it?
+    RestoreQuestion = 29,
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

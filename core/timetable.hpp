@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,12 @@ enum class TReadResult { Ok, OpenFailed };
 // writing gives OpenFailed; a short file throws EInOutError("Read beyond end of file").
 // StoredTable changes only when a whole record was read.
 TReadResult ReadTimetable(const std::string& path);
+// The data file's first 1680 bytes (fewer when it is shorter), opened and read as
+// ReadTimetable does; nullopt when ReadTimetable could not open it. Nothing in memory
+// changes, so an edit can compare what it began from with what lies on disk at its save.
+std::optional<std::string> PeekTimetable(const std::string& path);
+// The record the bytes hold; false, and the table unchanged, when they are too few.
+bool RecordFromBytes(const std::string& bytes, TTimetable& table);
 // Throws EInOutError on failure; the previous file then stays as it was.
 void WriteTimetable(const std::string& path, const TTimetable& table);
 

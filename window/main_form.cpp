@@ -77,6 +77,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
         }
     });
     FollowClock();
+    Guard([this] { OfferRecovery(); });
 }
 
 // The controls outlive the form's own members while the window is torn down; an open
@@ -358,6 +359,7 @@ void TForm1::ShowEditControls(bool editing) {
 }
 
 void TForm1::EnterEditMode() {
+    ReadDataFileForEdit();
     ShowEditControls(true);
     WorkTable = StoredTable;
     QCoreApplication::processEvents();
@@ -381,14 +383,18 @@ void TForm1::LeaveEditMode() {
     else if (IsWeekEmpty('B'))
         CopyWeek('A', 'B');
 
+    // Nothing is lost: back to editing, as the user left it, to try again.
+    auto backToEditing = [&] {
+        WorkTable = edited;
+        ShowEditControls(true);
+        setWindowTitle(editingTitle);
+    };
     if (Modified && Messages.Confirm(Text(TText::SaveQuestion))) {
         try {
+            if (!MayOverwriteDataFile()) return backToEditing();
             WriteTimetable(DataFileName, WorkTable);
         } catch (...) {
-            // Nothing is lost: back to editing, as the user left it, to try again.
-            WorkTable = edited;
-            ShowEditControls(true);
-            setWindowTitle(editingTitle);
+            backToEditing();
             throw;
         }
         StoredTable = WorkTable;
@@ -396,6 +402,7 @@ void TForm1::LeaveEditMode() {
         ShowWeek(ShownWeek(), StoredTable);
     }
     History.End();
+    DropRecovery();
     QCoreApplication::processEvents();
     FormCreate();
     Modified = false;
@@ -524,8 +531,9 @@ void TForm1::Redo() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    bool canClose = false;
-    Handle([&] { FormCloseQuery(canClose); });
+    bool canClose = SessionEnds;
+    if (!canClose) Handle([&] { FormCloseQuery(canClose); });
+    if (canClose && !SessionEnds) DropRecovery();
     event->setAccepted(canClose);
 }
 

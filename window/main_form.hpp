@@ -7,6 +7,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QAction;
 class QGroupBox;
@@ -33,6 +35,14 @@ public:
 
     // Whether the user has changed a cell's text since the last full refresh.
     bool IsModified() const { return Modified; }
+
+    // The desktop session is ending. Typing is asked about as a close asks, when mayAsk
+    // (which asks the session's leave to) allows it, and otherwise kept in the recovery
+    // file. False when the user stays: the session's end is then to be cancelled.
+    bool SessionEnding(const std::function<bool()>& mayAsk);
+    // The program is ending where no one can be asked (a signal, a lost display): the
+    // typing goes to the recovery file. Never throws.
+    void KeepTyping();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +148,18 @@ private:
     // Whether the window shows a state the clock has left, and a refresh may run now:
     // never in edit mode, never inside another handler (its message box or dialog).
     bool NeedsRefresh() const;
+
+    // Typing is never lost unasked. An edit remembers the data file it began from, and a
+    // save asks before it writes over what another program saved meanwhile. Typing that
+    // could not be asked about is kept in a recovery file, offered back at the next start.
+    std::optional<std::string> EditStart;
+    std::string OwnRecovery;  // the recovery file this window wrote or restored from
+    bool SessionEnds = false; // the session's end has been answered for: closing asks no more
+    void ReadDataFileForEdit();
+    bool MayOverwriteDataFile();
+    TTimetable WorkingCopy() const; // with the typing that the grid holds, editors included
+    void OfferRecovery();
+    void DropRecovery();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

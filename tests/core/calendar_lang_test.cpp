@@ -215,6 +215,11 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
             }
         EXPECT_NE(text(language, TText::EditingCaption), text(language, TText::EditCaption));
         EXPECT_NE(text(language, TText::WeekButtonEditing), text(language, TText::WeekButtonViewing));
+        // An older file that lacks a text shows the wording this file gives it.
+        CurrentLanguage = language;
+        for (TText id : {TText::CloseQuestion, TText::PrintCaption, TText::PdfCaption, TText::OverwriteQuestion,
+                         TText::RestoreQuestion})
+            EXPECT_EQ(text(language, id), BuiltInText(id)) << "text " << TextId(id);
     }
     EXPECT_EQ(text("Magyar", TText::Monday), "H\xE9tf\xF5");
 }

@@ -33,21 +33,21 @@ TReadResult ReadTimetable(const std::string& path) {
     while (got < sizeof buffer) {
         const ssize_t n = ::read(fd.Get(), bytes + got, sizeof buffer - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
-        if (n == 0) throw EInOutError("Read beyond end of file");
+        if (n < 0) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
+        if (n == 0) throw EInOutError(TText::ShortDataFile, {path});
         got += static_cast<std::size_t>(n);
     }
-    if (!fd.Close()) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+    if (!fd.Close()) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
     StoredTable = buffer;
     return TReadResult::Ok;
 }
 
 void WriteTimetable(const std::string& path, const TTimetable& table) {
-    if (path.empty()) throw EInOutError("No timetable file to save to: the setting DBFN is empty");
+    if (path.empty()) throw EInOutError(TText::NoDataFileName, {});
     try {
         SafeReplaceFile(path, std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
     } catch (const EFileError& e) {
-        throw EInOutError(e.what());
+        throw EInOutError(TText::CannotSave, {path, e.SystemText});
     }
 }
 

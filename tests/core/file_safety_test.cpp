@@ -68,8 +68,9 @@ TEST_F(AsUserTest, ProtectedFilesAreRefusedAndKeepEveryByte) {
     ::chmod(data.c_str(), 0444);
     ::chmod(SettingsFileName().c_str(), 0444);
 
-    EXPECT_EQ(ErrorOf([&] { WriteTimetable(data.string(), TTimetable{}); }), "Permission denied: " + data.string());
-    EXPECT_EQ(ErrorOf([] { SaveParity(false); }), "Unable to write to " + SettingsFileName());
+    EXPECT_EQ(ErrorOf([&] { WriteTimetable(data.string(), TTimetable{}); }),
+              "Cannot save " + data.string() + ": Permission denied");
+    EXPECT_EQ(ErrorOf([] { SaveParity(false); }), "Cannot save " + SettingsFileName() + ": Permission denied");
     EXPECT_EQ(ReadBytes(data), Record);
     EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=English\r\n");
     EXPECT_EQ(ModeOf(data), 0444u);
@@ -81,7 +82,7 @@ TEST_F(AsUserTest, UnreadableFilesAreNeverTakenForMissingOnes) {
     const std::string settings = "[Default]\r\nDBFN=/somewhere/t.dat\r\nNyelv=English\r\n";
     WriteBytes(SettingsFileName(), settings);
     ::chmod(SettingsFileName().c_str(), 0200);
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to read " + SettingsFileName() + ": Permission denied");
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot read " + SettingsFileName() + ": Permission denied");
     EXPECT_THROW(SaveLanguage("Magyar"), EIniReadError); // no read-modify-write on what was not read
     ::chmod(SettingsFileName().c_str(), 0600);
     EXPECT_EQ(ReadBytes(SettingsFileName()), settings);
@@ -109,7 +110,7 @@ TEST_F(AsUserTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_EQ(Listing(Dir).size(), 2u);
     // A new file cannot be made there at all.
     EXPECT_EQ(ErrorOf([&] { WriteTimetable(Path("new.dat").string(), table); }),
-              "Permission denied: " + Path("new.dat").string());
+              "Cannot save " + Path("new.dat").string() + ": Permission denied");
 }
 
 TEST_F(ProgramDirTest, SaveKeepsTheModeAndOwnerWhateverTheUmask) {
@@ -142,7 +143,7 @@ TEST_F(ProgramDirTest, AFailingReadIsAnError) {
     EXPECT_EQ(bytes, "kept");
     TIniFile ini("/proc/self/mem");
     EXPECT_EQ(ErrorOf([&] { ini.ReadString("Default", "Nyelv", ""); }),
-              "Unable to read /proc/self/mem: Input/output error");
+              "Cannot read /proc/self/mem: Input/output error");
     EXPECT_THROW(ini.WriteString("Default", "Nyelv", "x"), EIniReadError);
 }
 
@@ -201,7 +202,7 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
         EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.Path, bytes); }), c.SaveError + ": " + c.Path);
         EXPECT_THROW(TIniFile(c.Path).SectionExists("Languages"), EIniReadError);
         if (c.Path.starts_with("/dev")) continue; // never written to, even as root
-        EXPECT_EQ(ErrorOf([&] { WriteTimetable(c.Path, TTimetable{}); }), c.SaveError + ": " + c.Path);
+        EXPECT_EQ(ErrorOf([&] { WriteTimetable(c.Path, TTimetable{}); }), "Cannot save " + c.Path + ": " + c.SaveError);
         EXPECT_THROW(TIniFile(c.Path).WriteString("Default", "Nyelv", "x"), EIniFileException);
     }
     EXPECT_EQ(Listing(Dir), before);
@@ -211,7 +212,7 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
 
     // The settings file itself may be one of them: an error, and no first-run file.
     fs::create_directory(SettingsFileName());
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to read " + SettingsFileName() + ": Is a directory");
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot read " + SettingsFileName() + ": Is a directory");
 }
 
 TEST_F(ProgramDirTest, AValueIsOneLine) {
@@ -226,7 +227,7 @@ TEST_F(ProgramDirTest, AValueIsOneLine) {
     // A program folder whose name holds a line break cannot have its path written.
     fs::create_directory(Path("line\nbreak"));
     SetProgramPaths(PathsBeside(Path("line\nbreak").string()));
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to write to " + SettingsFileName());
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot save " + SettingsFileName() + ": Invalid argument");
     EXPECT_TRUE(fs::is_empty(Path("line\nbreak")));
 }
 

@@ -100,10 +100,10 @@ private slots:
         QVERIFY2(description.contains(word), qPrintable(description));
     }
 
-    // A cell is "<day> <lesson>: <text>" in the language shown, whatever brought its
-    // text there, while the text itself stays the lesson alone. Steps: "week" (the
-    // week button), "edit" (into edit mode), "type" (Matematika into Tuesday's third
-    // lesson), "save" (leave edit mode, saving), a language from the menu.
+    // A cell is "<day> <lesson>: <text>" in the language shown, today's day marked as
+    // today, whatever brought its text there, while the text itself stays the lesson
+    // alone. Steps: "week" (the week button), "edit" (into edit mode), "type" (Matematika
+    // into Tuesday's third lesson), "save" (leave edit mode, saving), a language from the menu.
     void cellNames_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("language"); // shown at the end
@@ -166,10 +166,10 @@ private slots:
         for (int day = 0; day < 5; ++day)
             for (int lesson = 0; lesson < 7; ++lesson) {
                 names << CellName(*form, day, lesson);
-                expected << QStringLiteral("%1 %2: %3")
-                                .arg(Lang(qPrintable(language), DayName(day + 1)))
-                                .arg(lesson + 1)
-                                .arg(texts[day * 7 + lesson]);
+                QString dayName = Lang(qPrintable(language), DayName(day + 1));
+                if (day + 1 == IsoWeekday(TestToday)) // Wednesday
+                    dayName = Lang(qPrintable(language), TText::TodayColumn).replace("%1", dayName);
+                expected << QStringLiteral("%1 %2: %3").arg(dayName).arg(lesson + 1).arg(texts[day * 7 + lesson]);
             }
         QCOMPARE(names, expected);
         if (!typedCellName.isEmpty()) QCOMPARE(CellName(*form, 1, 2), typedCellName);

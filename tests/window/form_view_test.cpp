@@ -219,17 +219,21 @@ private slots:
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
     }
 
-    // An error inside a handler is reported in one box and the program goes on.
+    // An error inside a handler is reported in one box, in the language in use, and the
+    // program goes on.
     void shortDataFileIsReported() {
         Dir->Write(DataFile, TwoWeekDataFile().left(100));
         auto form = StartForm(Boxes);
+        auto reported = [&](const char* language) {
+            return "error: " + Lang(language, TText::ShortDataFile).replace("%1", Dir->Path(DataFile));
+        };
 
-        QCOMPARE(Boxes.Asked, QStringList{"error: Read beyond end of file"});
+        QCOMPARE(Boxes.Asked, QStringList{reported("Magyar")});
         QCOMPARE(form->windowTitle(), QStringLiteral("Pelvanto")); // the refresh stopped
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Boxes.Asked.size(), 2);
-        QCOMPARE(Boxes.Asked.last(), QStringLiteral("error: Read beyond end of file"));
+        QCOMPARE(Boxes.Asked.last(), reported("English"));
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
         QVERIFY(form->isVisible());
     }

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <algorithm>
 
-bool TScriptedBoxes::Confirm(const QString& text) {
+bool TScriptedBoxes::Confirm(const QString& text, TAnswer) {
     Record("confirm", text);
     if (Answers.empty()) {
         QTest::qFail("a Yes/No question that the test did not expect", __FILE__, __LINE__);

@@ -28,7 +28,8 @@ public:
     int AskedWhileWindowShown = 0;
 
     void Information(const QString& text) override { Record("information", text); }
-    bool Confirm(const QString& text) override;
+    using TMessageBoxes::Confirm;
+    bool Confirm(const QString& text, TAnswer byDefault) override;
     void Error(const QString& text) override { Record("error", text); }
     void Plain(const QString& text) override { Record("plain", text); }
 

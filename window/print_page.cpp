@@ -17,7 +17,10 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
+// The text in the language in use; Qt's own reason (the system's) goes in as it is.
+[[noreturn]] void Fail(TText text, const QStringList& args) {
+    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
+}
 
 QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
 
@@ -149,8 +152,8 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
 void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
     // The PDF writer says nothing when its file fails; this one reports why.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    if (!file.open(QIODevice::WriteOnly)) Fail(TText::CannotSave, {shownName, file.errorString()});
     {
         QPdfWriter writer(&file);
         writer.setTitle(page.Title);
@@ -158,16 +161,14 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        if (!PaintTimetablePage(writer, page))
-            Fail(QStringLiteral("Cannot save %1: the page could not be drawn").arg(QDir::toNativeSeparators(fileName)));
+        if (!PaintTimetablePage(writer, page)) Fail(TText::CannotSave, {shownName, file.errorString()});
     }
-    if (!file.commit())
-        Fail(QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (!file.commit()) Fail(TText::CannotSave, {shownName, file.errorString()});
 }
 
 void PrintPage(QPrinter& printer, const TPrintedPage& page) {
     if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
     const QString target =
         printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
-    Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
+    Fail(TText::CannotPrint, {target});
 }

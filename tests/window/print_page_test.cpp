@@ -122,6 +122,15 @@ template <class Call> QString ErrorOf(Call call) {
     return QString();
 }
 
+// Whether the message is the text in the language in use naming the file, with some
+// reason of the system's in the place of a %2.
+bool IsWorded(const QString& message, TText id, const QString& file) {
+    const QStringList parts = Lang(id).replace("%1", QDir::toNativeSeparators(file)).split("%2");
+    if (parts.size() == 1) return message == parts[0];
+    return message.size() > parts[0].size() + parts[1].size() && message.startsWith(parts[0]) &&
+           message.endsWith(parts[1]);
+}
+
 QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
 
 QByteArray WithoutPrintTexts(QByteArray languageFile) {
@@ -342,8 +351,7 @@ private slots:
         MenuItem(*form, "PdfMentes1")->trigger();
 
         QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + QDir::toNativeSeparators(pdf) + ": "),
-                 qPrintable(Boxes.Asked[0]));
+        QVERIFY2(IsWorded(Boxes.Asked[0].mid(7), TText::CannotSave, pdf), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(GridTexts(*form), grid);
@@ -357,16 +365,16 @@ private slots:
     void unwritableTargets_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("throughPrinter");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
-        QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
+        QTest::addColumn<TText>("error");
+        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << TText::CannotSave;
+        QTest::newRow("PDF named as a folder") << "folder" << false << TText::CannotSave;
         QTest::newRow("printer to a file in a missing folder")
-            << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+            << "no-such-folder/page.pdf" << true << TText::CannotPrint;
     }
     void unwritableTargets() {
         QFETCH(QString, name);
         QFETCH(bool, throughPrinter);
-        QFETCH(QString, error);
+        QFETCH(TText, error);
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "Magyar";
         QVERIFY(QDir(Dir->Path(".")).mkdir("folder"));
@@ -380,7 +388,7 @@ private slots:
             printer.setOutputFileName(path);
             PrintPage(printer, SamplePage());
         });
-        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QVERIFY2(IsWorded(message, error, path), qPrintable(message));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(Dir->Path("folder")).isEmpty());
     }
@@ -402,7 +410,7 @@ private slots:
         CurrentLanguage = "Magyar";
 
         const QString message = ErrorOf([&] { SavePagePdf(old, SamplePage()); });
-        QVERIFY2(message.startsWith("Cannot save " + old + ": "), qPrintable(message));
+        QVERIFY2(IsWorded(message, TText::CannotSave, old), qPrintable(message));
         QCOMPARE(Dir->Read("locked/old.pdf"), QByteArray("an older page"));
 
         const QByteArray file = TwoWeekDataFile();
@@ -416,7 +424,7 @@ private slots:
         MenuItem(*form, "PdfMentes1")->trigger();
 
         QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
+        QVERIFY2(IsWorded(Boxes.Asked[0].mid(7), TText::CannotSave, fresh), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
@@ -433,8 +441,7 @@ private slots:
 
         MenuItem(*form, "Nyomtatas1")->trigger();
 
-        QCOMPARE(Boxes.Asked,
-                 QStringList{"error: No printer is set up. Use \"" + Lang(TText::PdfCaption) + "\" instead."});
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + Lang(TText::NoPrinter).replace("%1", Lang(TText::PdfCaption))});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
         QVERIFY(!form->IsModified());

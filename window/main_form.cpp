@@ -282,6 +282,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     hetselect->setText(WeekPrefix('B') + text(TText::WeekButtonViewing));
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
+    dsiplord->setAccessibleDescription(Text(TText::GridKeys));
     const QString copyHint = Text(TText::CopyWeekHint);
     BitBtn1->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("B"), QStringLiteral("A")}));
     BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
@@ -314,7 +315,6 @@ void TForm1::NameGrid() {
     const QString name =
         Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
     dsiplord->setAccessibleName(name);
-    dsiplord->setAccessibleDescription(Text(TText::GridKeys));
     // A screen reader reads out a change to the focused control only: the week button,
     // pressed, names the other week in its caption and this one in its description.
     hetselect->setAccessibleDescription(name);

@@ -204,16 +204,26 @@ void TStringGrid::FocusChanged(QWidget* now) {
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {
-    if (Parked.isValid())
-        selectionModel()->setCurrentIndex(std::exchange(Parked, QPersistentModelIndex()),
-                                          QItemSelectionModel::NoUpdate);
+    if (Parked.isValid()) {
+        selectionModel()->setCurrentIndex(Parked, QItemSelectionModel::NoUpdate); // unannounced while parked
+        Parked = QPersistentModelIndex();
+    }
     QTableWidget::focusInEvent(event);
+    // Screen readers hear of the grid's focus after this; of its current cell after that.
+    // A click announces the cell it makes current.
+    if (event->reason() != Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus()) Announce(QAccessible::Focus, currentIndex());
+            },
+            Qt::QueuedConnection);
 }
 
 // Qt's table view numbers the cells for screen readers as if the hidden headers were
 // there; the grid's accessible table numbers them without (see grid_accessible.hpp).
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (current.isValid() && hasFocus()) Announce(QAccessible::Focus, current);
+    if (current.isValid() && hasFocus() && !Parked.isValid()) Announce(QAccessible::Focus, current);
     QAbstractItemView::currentChanged(current, previous);
 }
 

@@ -1,8 +1,8 @@
 // The grid as screen readers see it: a table of its cells alone, numbered row by row,
 // each cell named by its place and text. Qt's own table offers the hidden headers as
-// cells too, numbered otherwise than the events of the view (a reader then asks for
-// cells that are not there), gives every cell a "Toggle" action that selects it, and
-// leaves the current cell "focused" after the focus has gone to another control.
+// cells too, so that a reader counting by rows and columns lands on the wrong cell or on
+// none (and Qt warns of an invalid index); it gives every cell a "Toggle" action that
+// selects it, and leaves the current cell "focused" after the focus has gone elsewhere.
 #pragma once
 
 class TStringGrid;

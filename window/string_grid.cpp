@@ -59,7 +59,6 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         editor->setFont(Grid->font());
-        editor->setToolTip(QString()); // the cell's tool tip would hide what is typed
         editor->setAccessibleName(Grid->CellPlace(index.column(), index.row()));
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             // A borderless box in the grid's colours; text selected in it is marked as
@@ -220,7 +219,7 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
             Qt::QueuedConnection);
 }
 
-// Qt's table view numbers the cells for screen readers as if the hidden headers were
+// Qt's table view numbers the cells in these events as if the hidden headers were
 // there; the grid's accessible table numbers them without (see grid_accessible.hpp).
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (current.isValid() && hasFocus() && !Parked.isValid()) Announce(QAccessible::Focus, current);

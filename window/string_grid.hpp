@@ -2,8 +2,8 @@
 // Its rows and columns can be moved: by dragging their handles (controls beside the
 // grid that stand for a row or a column) and with Ctrl+Shift and the arrow keys.
 // Blocks of cells go to and come from the clipboard as a spreadsheet's are; while
-// editing is on, a pasted or typed text is held as the data file will store it, and a
-// text wider than its cell shows whole as the cell's tool tip.
+// editing is on, a pasted text is held as the data file will store it and a typed one
+// is no longer than the file keeps. A text wider than its cell is its tool tip.
 // Cells are named by column, then row, everywhere.
 #pragma once
 

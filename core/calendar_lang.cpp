@@ -107,15 +107,78 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Egy f\xE9lbeszakadt szerkeszt\xE9s nem mentett v\xE1ltoz\xE1sai megmaradtak. Vissza\xE1ll\xEDtod \xF5ket? A Nem "
      "t\xF6rli \xF5ket.",
      "Unsaved changes of an interrupted edit were kept. Restore them? No deletes them."},
+    {TText::InformationTitle,
+     "Inform\xE1"
+     "ci\xF3",
+     "Information"},
+    {TText::ConfirmTitle, "Meger\xF5s\xEDt\xE9s", "Confirm"},
+    {TText::ErrorTitle, "Hiba", "Error"},
+    {TText::NoDataFileName, "Nincs hov\xE1 menteni az \xF3rarendet: a DBFN be\xE1ll\xEDt\xE1s \xFCres",
+     "No timetable file to save to: the setting DBFN is empty"},
+    {TText::CannotSave, "Nem siker\xFClt menteni: %1 (%2)", "Cannot save %1: %2"},
+    {TText::CannotRead, "Nem siker\xFClt beolvasni: %1 (%2)", "Cannot read %1: %2"},
+    {TText::NoPrinter, "Nincs be\xE1ll\xEDtott nyomtat\xF3. Haszn\xE1ld helyette ezt: \"%1\".",
+     "No printer is set up. Use \"%1\" instead."},
+    {TText::CannotPrint, "Nem siker\xFClt nyomtatni: %1", "Cannot print to %1"},
+    {TText::PasteReport,
+     "Beilleszt\xE9s: %1 sz\xF6veg 20 karakterre r\xF6vid\xFClt, %2 sz\xF6veg kimaradt, mert nem f\xE9rt el az "
+     "\xF3rarendben.",
+     "Paste: %1 text(s) cut to 20 characters, %2 text(s) left out because they did not fit in the timetable."},
+    {TText::GridKeys,
+     "Tab: a k\xF6vetkez\xF5 cella, Ctrl+Tab: kil\xE9p\xE9s a t\xE1"
+     "bl\xE1zatb\xF3l. Ctrl+C vagy Ctrl+Insert: a kijel\xF6lt cell\xE1k m\xE1sol\xE1sa. Szerkeszt\xE9skor Ctrl+V vagy "
+     "Shift+Insert: beilleszt\xE9s, Delete: a kijel\xF6lt cell\xE1k t\xF6rl\xE9se, Ctrl+X: kiv\xE1g\xE1s, Ctrl+Z: "
+     "visszavon\xE1s, Ctrl+Shift+Z vagy Ctrl+Y: m\xE9gis. Ctrl+Shift \xE9s egy ny\xEDl: az aktu\xE1lis cella "
+     "sor\xE1nak vagy oszlop\xE1nak \xE1thelyez\xE9se.",
+     "Tab moves to the next cell, Ctrl+Tab leaves the table. Ctrl+C or Ctrl+Insert copies the selected cells. In edit "
+     "mode Ctrl+V or Shift+Insert pastes, Delete clears the selected cells, Ctrl+X cuts them, Ctrl+Z undoes, "
+     "Ctrl+Shift+Z or Ctrl+Y redoes. Ctrl+Shift and an arrow key move the row or column of the current cell."},
+    {TText::ShortDataFile, "Nem siker\xFClt beolvasni: %1 (r\xF6videbb egy \xF3rarendn\xE9l, 1680 b\xE1jtn\xE1l)",
+     "Cannot read %1: it is shorter than a timetable (1680 bytes)"},
+    {TText::UnknownError, "Ismeretlen hiba", "Unknown error"},
+    {TText::CopyWeekHint, "\"%1\" h\xE9t \xE1tm\xE1sol\xE1sa \"%2\" h\xE9t hely\xE9re",
+     "Copy week \"%1\" over week \"%2\""},
+    {TText::TodayColumn, "%1 (ma)", "%1 (today)"},
 };
+
+const TBuiltIn* FindBuiltIn(TText id) {
+    for (const TBuiltIn& b : BuiltInTexts)
+        if (b.Id == id) return &b;
+    return nullptr;
+}
 
 } // namespace
 
 std::string BuiltInText(TText id) {
-    for (const TBuiltIn& b : BuiltInTexts)
-        if (b.Id == id) return CurrentLanguage == "English" ? b.English : b.Hungarian;
-    return {};
+    const TBuiltIn* b = FindBuiltIn(id);
+    return b ? CurrentLanguage == "English" ? b->English : b->Hungarian : "";
 }
+
+std::string FillIn(const std::string& text, const std::vector<std::string>& args) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 1 < text.size() ? std::size_t(text[i + 1] - '0') : 0;
+        if (text[i] == '%' && n >= 1 && n <= 9 && n <= args.size()) {
+            result += args[n - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+namespace {
+
+std::string EnglishWording(TText text, const std::vector<std::string>& args) {
+    const TBuiltIn* b = FindBuiltIn(text);
+    return FillIn(b ? b->English : "", args);
+}
+
+} // namespace
+
+EWordedError::EWordedError(TText text, std::vector<std::string> args)
+    : std::runtime_error(EnglishWording(text, args)), Text(text), Args(std::move(args)) {}
 
 std::string LangText(TText id) {
     std::string text = ReadText(CurrentLanguage, static_cast<TextId>(id));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "texts.hpp"
 
@@ -45,6 +46,9 @@ std::string LangText(TText id);
 // The built-in wording of a text in the language in use, for when the language file
 // cannot give it; empty for texts without one.
 std::string BuiltInText(TText id);
+// The text with %1 .. %9 replaced by the arguments, in one pass: an argument's own "%1"
+// stays as it is.
+std::string FillIn(const std::string& text, const std::vector<std::string>& args);
 
 enum class TLanguageResult { Resolved, BadLanguageFile };
 // Leaves in CurrentLanguage a section that exists, saving each name tried.

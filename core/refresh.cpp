@@ -55,7 +55,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
             ReadTimetable(DataFileName) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
     } catch (const EInOutError& e) {
         r.Timetable = TTimetableOutcome::ReadFailed;
-        r.Error = e.what();
+        r.Error = e;
     }
     r.Week = WeekOfDate(date, WeekRuleInUse());
     r.Title = WindowTitle(r.Texts, r.Week);

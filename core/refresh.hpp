@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The texts a refresh puts into the window's captions, by name. Windows-1250 bytes.
@@ -54,7 +55,7 @@ struct TRefresh {
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
-    std::string Error; // the read failure's text
+    std::optional<EInOutError> Error; // why the data file could not be read
     TDate Date{};
     TWeekOfDate Week;
     std::string Title; // the window title

@@ -32,11 +32,11 @@ std::optional<std::string> PeekTimetable(const std::string& path) {
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+        if (n < 0) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (!fd.Close()) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
+    if (!fd.Close()) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
     bytes.resize(got);
     return bytes;
 }
@@ -50,16 +50,16 @@ bool RecordFromBytes(const std::string& bytes, TTimetable& table) {
 TReadResult ReadTimetable(const std::string& path) {
     const std::optional<std::string> bytes = PeekTimetable(path);
     if (!bytes) return TReadResult::OpenFailed;
-    if (!RecordFromBytes(*bytes, StoredTable)) throw EInOutError("Read beyond end of file");
+    if (!RecordFromBytes(*bytes, StoredTable)) throw EInOutError(TText::ShortDataFile, {path});
     return TReadResult::Ok;
 }
 
 void WriteTimetable(const std::string& path, const TTimetable& table) {
-    if (path.empty()) throw EInOutError("No timetable file to save to: the setting DBFN is empty");
+    if (path.empty()) throw EInOutError(TText::NoDataFileName, {});
     try {
         SafeReplaceFile(path, std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
     } catch (const EFileError& e) {
-        throw EInOutError(e.what());
+        throw EInOutError(TText::CannotSave, {path, e.SystemText});
     }
 }
 

@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "texts.hpp"
 
 struct TLessonText {
     std::uint8_t Length; // 0..20; a larger value is read as 20
@@ -39,10 +40,10 @@ constexpr int DaysPerWeek = 5;
 constexpr int LessonsPerDay = 7;
 constexpr std::size_t MaxLessonLength = 20;
 
-// Data-file input/output failure; what() is the text shown to the user.
-class EInOutError : public std::runtime_error {
+// Data-file input/output failure.
+class EInOutError : public EWordedError {
 public:
-    using std::runtime_error::runtime_error;
+    using EWordedError::EWordedError;
 };
 
 extern TTimetable StoredTable; // as last read from or written to the data file
@@ -51,7 +52,7 @@ extern TTimetable WorkTable;   // what edit mode works on
 enum class TReadResult { Ok, OpenFailed };
 
 // Reads one record into StoredTable. A file that cannot be opened for reading and
-// writing gives OpenFailed; a short file throws EInOutError("Read beyond end of file").
+// writing gives OpenFailed; a short file throws EInOutError(ShortDataFile).
 // StoredTable changes only when a whole record was read.
 TReadResult ReadTimetable(const std::string& path);
 // The data file's first 1680 bytes (fewer when it is shorter), opened and read as

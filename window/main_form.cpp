@@ -2,7 +2,6 @@
 
 #include "calendar_lang.hpp"
 #include "cp1250.hpp"
-#include "edit_texts.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
@@ -16,6 +15,7 @@
 #include "settings.hpp"
 #include "string_grid.hpp"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -55,6 +55,13 @@ template <class T> T* Named(T* object, const char* name) {
     return object;
 }
 
+// To screen readers the window is a frame, as a main window is; a plain widget would be
+// a filler.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TForm1")) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 } // namespace
 
 TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
@@ -62,6 +69,8 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Messages(messages), EndProgram(std::move(endProgram)) {
     setObjectName(QStringLiteral("Form1"));
+    static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
+    (void)accessibleInstalled;
     BuildControls();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -72,7 +81,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
             // A settings or language file that exists but cannot be read: going on would
             // show the wrong texts and timetable, and a later write could cost the user
             // their settings. Say why, and end, as with a bad language file.
-            Messages.Error(QString::fromLocal8Bit(error.what()));
+            Messages.Error(ErrorText(error));
             EndProgram(1);
         }
     });
@@ -223,10 +232,9 @@ void TForm1::Guard(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        // Error texts carry file paths, which are in the system's own encoding.
-        Messages.Error(QString::fromLocal8Bit(error.what()));
+        Messages.Error(ErrorText(error));
     } catch (...) {
-        Messages.Error(QStringLiteral("Unknown error"));
+        Messages.Error(TextOrBuiltIn(TText::UnknownError));
     }
 }
 
@@ -262,9 +270,10 @@ void TForm1::FormCreate() {
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
         EnterEditMode();
         break;
-    case TTimetableOutcome::ReadFailed: throw EInOutError(refresh.Error); // the marker and the title stay as they were
+    case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
     case TTimetableOutcome::Read: ShowWeek(refresh.Week.Letter, StoredTable); break;
     }
+    ShowToday(refresh.Week);
     const int weekday = refresh.Week.Weekday;
     if (refresh.Week.MarkerShown) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
     nyil->setVisible(refresh.Week.MarkerShown);
@@ -291,6 +300,10 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
     Hetfotol1->setText(text(TText::MondayWeeksItem));
+    dsiplord->setAccessibleDescription(Text(TText::GridKeys));
+    const QString copyHint = Text(TText::CopyWeekHint);
+    BitBtn1->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("B"), QStringLiteral("A")}));
+    BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
     NameGrid();
 }
 
@@ -317,9 +330,22 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
 }
 
 void TForm1::NameGrid() {
-    dsiplord->setAccessibleName(Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) +
-                                Text(TText::WeekWord));
-    dsiplord->setAccessibleDescription(GridKeysText());
+    const QString name =
+        Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
+    dsiplord->setAccessibleName(name);
+    // A screen reader reads out a change to the focused control only: the week button,
+    // pressed, names the other week in its caption and this one in its description.
+    hetselect->setAccessibleDescription(name);
+}
+
+// In viewing mode the keyboard starts on today's first lesson, and nothing is selected.
+void TForm1::ShowToday(const TWeekOfDate& week) {
+    const int column = week.MarkerShown ? week.Weekday - 1 : 0;
+    if (week.MarkerShown) {
+        QTableWidgetItem* header = dsiplord->horizontalHeaderItem(column); // the day's name, to screen readers
+        header->setText(FillIn(Text(TText::TodayColumn), {header->text()}));
+    }
+    if (!InEditMode()) dsiplord->StartAt(column, 0);
 }
 
 void TForm1::GridToWeek(char week) {
@@ -434,10 +460,10 @@ void TForm1::FormCloseQuery(bool& canClose) {
         // The language file cannot be read any more. The window must still close, and
         // typing must not be dropped unasked: the grid tells whether it is being edited.
         canClose = !dsiplord->Editing();
-        if (canClose) return Messages.Error(QString::fromLocal8Bit(error.what()));
+        if (canClose) return Messages.Error(ErrorText(error));
     }
     if (question.isEmpty()) question = FromAnsi(BuiltInText(TText::CloseQuestion));
-    canClose = Messages.Confirm(question);
+    canClose = Messages.Confirm(question, TMessageBoxes::TAnswer::No); // Enter keeps the edits
 }
 
 void TForm1::Magyar1Click() {
@@ -500,7 +526,9 @@ void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 
 void TForm1::dsiplordCellsReplaced(int cutTexts, int droppedTexts) {
     Modified = true;
-    if (cutTexts > 0 || droppedTexts > 0) Messages.Information(PasteReportText(cutTexts, droppedTexts));
+    if (cutTexts > 0 || droppedTexts > 0)
+        Messages.Information(
+            FillIn(Text(TText::PasteReport), {QString::number(cutTexts), QString::number(droppedTexts)}));
 }
 
 TEditState TForm1::EditState() const {

@@ -21,6 +21,7 @@ class TStringGrid;
 struct TPrintedPage;
 
 class TWindowTexts;
+struct TWeekOfDate;
 
 // Ends the program at once with the given exit status, writing nothing more. If one
 // returns (as a test's may), the refresh that called it goes no further.
@@ -130,6 +131,7 @@ private:
     void CheckParity(bool evenWeekIsB);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
+    void ShowToday(const TWeekOfDate& week);
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
     // The menu key and Shift+F10 open the language menu over the focused control.

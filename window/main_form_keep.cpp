@@ -24,7 +24,7 @@ void TForm1::ReadDataFileForEdit() {
 // one's work; the write says whatever keeps it from being made again.
 bool TForm1::MayOverwriteDataFile() {
     const std::optional<std::string> now = PeekTimetable(DataFileName);
-    return !now || now == EditStart || Messages.Confirm(Text(TText::OverwriteQuestion));
+    return !now || now == EditStart || Messages.Confirm(Text(TText::OverwriteQuestion), TMessageBoxes::TAnswer::No);
 }
 
 TTimetable TForm1::WorkingCopy() const {

@@ -20,7 +20,10 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
+// The text in the language in use; Qt's own reason (the system's) goes in as it is.
+[[noreturn]] void Fail(TText text, const QStringList& args) {
+    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
+}
 
 QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
 
@@ -155,6 +158,7 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
     // and it took FIFOs and devices for files.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
+    const QString shownName = QDir::toNativeSeparators(fileName);
     {
         QPdfWriter writer(&pdf);
         writer.setTitle(page.Title);
@@ -162,15 +166,13 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        if (!PaintTimetablePage(writer, page))
-            Fail(QStringLiteral("Cannot save %1: the page could not be drawn").arg(QDir::toNativeSeparators(fileName)));
+        if (!PaintTimetablePage(writer, page)) Fail(TText::CannotSave, {shownName, TextOrBuiltIn(TText::UnknownError)});
     }
     try {
         SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
                         std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
     } catch (const EFileError& e) {
-        Fail(QStringLiteral("Cannot save %1: %2")
-                 .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(e.SystemText.c_str())));
+        Fail(TText::CannotSave, {shownName, QString::fromLocal8Bit(e.SystemText.c_str())});
     }
 }
 
@@ -178,5 +180,5 @@ void PrintPage(QPrinter& printer, const TPrintedPage& page) {
     if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
     const QString target =
         printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
-    Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
+    Fail(TText::CannotPrint, {target});
 }

@@ -72,7 +72,10 @@ TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
             ReadTimetable(Path("t.dat").string());
             ADD_FAILURE() << "no exception";
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
+            EXPECT_EQ(e.Text, TText::ShortDataFile);
+            EXPECT_EQ(e.Args, std::vector<std::string>{Path("t.dat").string()});
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read " + Path("t.dat").string() + ": it is shorter than a timetable (1680 bytes)");
         }
         EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
     }
@@ -87,9 +90,10 @@ TEST_F(TimetableTest, EveryReadOutcomeClosesTheFile) {
         {Path("t.dat").string(), "read"},
         {Path("missing.dat").string(), "open failed"},
         {Path("fifo").string(), "open failed"}, // opens, but is no regular file
-        {Path("short.dat").string(), "Read beyond end of file"},
+        {Path("short.dat").string(),
+         "Cannot read " + Path("short.dat").string() + ": it is shorter than a timetable (1680 bytes)"},
         // A regular file whose read fails: nothing is mapped at address 0.
-        {"/proc/self/mem", "Input/output error: /proc/self/mem"},
+        {"/proc/self/mem", "Cannot read /proc/self/mem: Input/output error"},
     };
     const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     for (const auto& [path, expected] : cases) {

@@ -9,6 +9,16 @@
 #include <QDirIterator>
 #include <QTest>
 
+namespace {
+
+// A folder in a file's place, as the error box words it in Hungarian: the language of the
+// shipped settings, and of the program before it has read any.
+QString UnreadableText(const QString& path) {
+    return Lang("Magyar", TText::CannotRead).replace("%1", path).replace("%2", "Is a directory");
+}
+
+} // namespace
+
 class FormFilesTest : public TFormTest {
     Q_OBJECT
 
@@ -29,7 +39,7 @@ private slots:
         QList<int> ended;
         TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; });
         QCOMPARE(ended, QList<int>{1});
-        QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path(unreadable))});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
     }
@@ -65,7 +75,7 @@ private slots:
         if (editing)
             QCOMPARE(Boxes.Asked, QStringList{"confirm: " + question}); // built in, as the shipped file words it
         else
-            QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path("nyelv.ini") + ": Is a directory"});
+            QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
         QCOMPARE(form->isVisible(), !answer);
         if (!answer) QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
     }

@@ -105,6 +105,8 @@ private slots:
 
         QCOMPARE(Boxes.Asked,
                  (QStringList{"confirm: " + Lang(TText::SaveQuestion), "confirm: " + Lang(TText::OverwriteQuestion)}));
+        // Enter keeps another program's save.
+        QCOMPARE(Boxes.Defaults.last(), TMessageBoxes::TAnswer::No);
         if (overwrite) {
             QCOMPARE(Dir->Read(DataFileName), WithLesson(TwoWeekDataFile(), 'A', 0, 0, "Saj\xE1t"));
             QCOMPARE(Mode(*form), QStringLiteral("viewing"));

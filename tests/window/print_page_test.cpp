@@ -15,13 +15,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <optional>
 #include <QTimer>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -389,8 +389,7 @@ private slots:
         MenuItem(*form, "PdfMentes1")->trigger();
 
         QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + QDir::toNativeSeparators(pdf) + ": "),
-                 qPrintable(Boxes.Asked[0]));
+        QVERIFY2(IsWorded(Boxes.Asked[0].mid(7), TText::CannotSave, pdf), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(GridTexts(*form), grid);
@@ -404,16 +403,16 @@ private slots:
     void unwritableTargets_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("throughPrinter");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
-        QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
+        QTest::addColumn<TText>("error");
+        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << TText::CannotSave;
+        QTest::newRow("PDF named as a folder") << "folder" << false << TText::CannotSave;
         QTest::newRow("printer to a file in a missing folder")
-            << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+            << "no-such-folder/page.pdf" << true << TText::CannotPrint;
     }
     void unwritableTargets() {
         QFETCH(QString, name);
         QFETCH(bool, throughPrinter);
-        QFETCH(QString, error);
+        QFETCH(TText, error);
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "Magyar";
         QVERIFY(QDir(Dir->Path(".")).mkdir("folder"));
@@ -427,7 +426,7 @@ private slots:
             printer.setOutputFileName(path);
             PrintPage(printer, SamplePage());
         }));
-        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QVERIFY2(IsWorded(message, error, path), qPrintable(message));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(Dir->Path("folder")).isEmpty());
     }
@@ -453,7 +452,7 @@ private slots:
             const TDiskFault fault{call, error, Dir->Path(".")};
             return QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(Dir->Path("page.pdf"), SamplePage()); }));
         }();
-        QCOMPARE(message, "Cannot save " + Dir->Path("page.pdf") + ": " + QString::fromLocal8Bit(strerror(error)));
+        QCOMPARE(message, Worded(TText::CannotSave, {Dir->Path("page.pdf"), QString::fromLocal8Bit(strerror(error))}));
         QCOMPARE(Dir->Read("page.pdf"), QByteArray("an older page"));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
@@ -486,7 +485,7 @@ private slots:
             QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(pdf, SamplePage()); }));
-        QCOMPARE(message, "Cannot save " + pdf + ": Not a regular file");
+        QCOMPARE(message, Worded(TText::CannotSave, {pdf, QStringLiteral("Not a regular file")}));
         char byte;
         QVERIFY(read(reader, &byte, 1) <= 0); // nothing was written into it
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
@@ -515,7 +514,6 @@ private slots:
         QVERIFY(Dir->Read("page.pdf").startsWith("%PDF-"));
     }
 
-
     // With no printer set up there is nothing to choose: one error box that points to the PDF.
     void printWithoutPrinter() {
         if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
@@ -525,8 +523,7 @@ private slots:
 
         MenuItem(*form, "Nyomtatas1")->trigger();
 
-        QCOMPARE(Boxes.Asked,
-                 QStringList{"error: No printer is set up. Use \"" + Lang(TText::PdfCaption) + "\" instead."});
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + Worded(TText::NoPrinter, {Lang(TText::PdfCaption)})});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
         QVERIFY(!form->IsModified());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "lesson_times.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
@@ -21,7 +22,7 @@ public:
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
 
 private:
-    std::array<std::string, static_cast<std::size_t>(TText::QtLocale) + 1> Texts;
+    std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
 };
 
 // How dates are turned into A and B weeks.
@@ -50,6 +51,7 @@ enum class TTimetableOutcome {
 
 struct TRefresh {
     TSettings Settings;
+    TLessonTimes LessonTimes;
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
@@ -59,8 +61,9 @@ struct TRefresh {
     std::string Title; // the window title
 };
 
-// One refresh's reads, in order: the settings (written on the first run), the language
-// (each name tried is saved), the texts, the data file into StoredTable. Sets
+// One refresh's reads, in order: the settings (written on the first run) with the lesson
+// times, the language (each name tried is saved), the texts, the data file into
+// StoredTable. Sets
 // DataFileName, EvenWeekIsB, CurrentLanguage and LangFileName. settingsRead, when given,
 // runs right after the settings are read, before anything else, as the window's parity
 // buttons must. Stops after the language when the language file is bad. Throws the INI

@@ -25,6 +25,16 @@ enum class TText : TextId {
     PrintCaption = 24,     // the menu's print item
     PdfCaption = 25,       // the menu's save-as-PDF item
     QtLocale = 27,         // the locale of Qt's own texts for this language: "hu_HU"
+    TimesCaption = 40,     // the menu's lesson-times item
+    LessonStart = 41,      // "Start of lesson %1": a field of the lesson-times dialog
+    LessonEnd = 42,        // "End of lesson %1"
+    TimesNotATime = 43,    // lesson %1 lacks a time or has one that is not a time
+    TimesOutOfOrder = 44,  // lesson %1 ends before it starts, or starts before the one before it ends
+    LessonNow = 45,        // "Now: lesson %1, %2": the lesson going on and its times
+    LessonNext = 46,       // "Next: lesson %1, %2": the lesson that starts next
+    CalendarCaption = 47,  // the menu's export-to-calendar item
+    CalendarLastDay = 48,  // the label of the export's last day
+    CalendarReport = 49,   // after the export: %1 lessons written, %2 left out for want of a time
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -1,11 +1,14 @@
 #include "main_form.hpp"
 
 #include "calendar_lang.hpp"
+#include "calendar_menu.hpp"
 #include "cp1250.hpp"
 #include "edit_texts.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
+#include "lesson_marker.hpp"
+#include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_menu.hpp"
@@ -108,6 +111,7 @@ void TForm1::BuildControls() {
     hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
     nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont(Symbols, 32, true), Green);
+    oramarker = Named(new TLessonMarker(this), "oramarker");
 
     // The grid's hidden headers size themselves in the font they are born with, which
     // would load a font engine only for that. So the grid is born in its own font,
@@ -184,11 +188,15 @@ void TForm1::BuildControls() {
     Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
     connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
     connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
+    Csengetes1 = Named(PopupMenu1->addAction(Text(TText::TimesCaption)), "Csengetes1");
+    connect(Csengetes1, &QAction::triggered, this, [this] { Handle([this] { Csengetes1Click(); }); });
     PopupMenu1->addSeparator();
     Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
     PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
     connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
     connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
+    Naptar1 = Named(PopupMenu1->addAction(Text(TText::CalendarCaption)), "Naptar1");
+    connect(Naptar1, &QAction::triggered, this, [this] { Handle([this] { Naptar1Click(); }); });
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -240,6 +248,7 @@ void TForm1::FormCreate() {
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     Modified = false;
     ShowTexts(refresh.Texts);
+    LessonTimes = refresh.LessonTimes;
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
@@ -273,6 +282,8 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     hetselect->setText(WeekPrefix('B') + text(TText::WeekButtonViewing));
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
+    Csengetes1->setText(text(TText::TimesCaption));
+    Naptar1->setText(text(TText::CalendarCaption));
     NameGrid();
 }
 
@@ -296,12 +307,14 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+    MarkLesson();
 }
 
 void TForm1::NameGrid() {
     dsiplord->setAccessibleName(Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) +
                                 Text(TText::WeekWord));
-    dsiplord->setAccessibleDescription(GridKeysText());
+    dsiplord->setAccessibleDescription(
+        MarkedLessonText.isEmpty() ? GridKeysText() : MarkedLessonText + QStringLiteral(". ") + GridKeysText());
 }
 
 void TForm1::GridToWeek(char week) {
@@ -338,6 +351,7 @@ void TForm1::ShowEditControls(bool editing) {
     szerkesztes->setText(Text(editing ? TText::EditingCaption : TText::EditCaption));
     hetselect->setText(hetselect->text().left(4) +
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
+    MarkLesson();
 }
 
 void TForm1::EnterEditMode() {
@@ -444,6 +458,49 @@ TPrintedPage TForm1::PrintedPage() const {
 void TForm1::Nyomtatas1Click() { PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
 
 void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
+
+void TForm1::Csengetes1Click() {
+    if (!EditLessonTimes(this, Messages, Csengetes1->text())) return;
+    LessonTimes = LoadLessonTimes();
+    MarkLesson();
+}
+
+TTimetable TForm1::TableAsItStands() const {
+    if (!InEditMode()) return StoredTable;
+    TTimetable table = WorkTable;
+    const char week = ShownWeek();
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            SetLesson(table, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
+    return table;
+}
+
+void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
+
+void TForm1::MarkLesson() {
+    const TWeekOfDate today = WeekOfDate(Today(), WeekRuleInUse());
+    const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
+    const TMarkedLesson marked = currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, Now()) : TMarkedLesson{};
+    QLabel* lessonNumbers[] = {Label3, Label4, Label5, Label6, Label7, Label8, Label2};
+    MarkedLessonText.clear();
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
+        QString times = span ? SpanText(*span) : QString();
+        lessonNumbers[lesson]->setToolTip(times);
+        if (lesson == marked.Lesson) {
+            const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
+            times = MarkedLessonText = WithValues(Text(word), {QString::number(lesson + 1), times});
+        }
+        lessonNumbers[lesson]->setAccessibleDescription(times);
+    }
+    if (marked.State != TLessonState::None)
+        oramarker->Mark(lessonNumbers[marked.Lesson], marked.State == TLessonState::Next);
+    oramarker->setAccessibleName(MarkedLessonText);
+    oramarker->setVisible(marked.State != TLessonState::None);
+    NameGrid();
+}
+
+std::optional<TTimeOfDay> TForm1::NextMarkChange() const { return NextLessonChange(LessonTimes, Now()); }
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 

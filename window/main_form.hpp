@@ -3,10 +3,12 @@
 
 #include "calendar_lang.hpp"
 #include "edit_history.hpp"
+#include "lesson_times.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -14,6 +16,7 @@ class QLabel;
 class QMenu;
 class QRadioButton;
 class TFancyButton;
+class TLessonMarker;
 class TMessageBoxes;
 class TStringGrid;
 struct TPrintedPage;
@@ -32,6 +35,13 @@ public:
 
     // Whether the user has changed a cell's text since the last full refresh.
     bool IsModified() const { return Modified; }
+
+    // Marks the lesson going on, or else the next one, beside its number: in viewing
+    // mode, on a school day, while the current week is shown. The window calls it
+    // whenever what it shows changes; a timer calls it at NextMarkChange.
+    void MarkLesson();
+    // When the lesson to mark next changes by the clock; none after the day's lessons.
+    std::optional<TTimeOfDay> NextMarkChange() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +78,12 @@ private:
     QAction* Angol1;
     QAction* Nyomtatas1;
     QAction* PdfMentes1;
+    QAction* Csengetes1; // lesson times
+    QAction* Naptar1;    // export to calendar
+    TLessonMarker* oramarker;
+    TLessonTimes LessonTimes;
+    // What a screen reader hears first of the grid: the lesson going on, or the next.
+    QString MarkedLessonText;
 
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
@@ -90,6 +106,8 @@ private:
     void Angol1Click();
     void Nyomtatas1Click();
     void PdfMentes1Click();
+    void Csengetes1Click();
+    void Naptar1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
     void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
 
@@ -119,6 +137,8 @@ private:
     void NameGrid();
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
+    // The timetable as it stands: as stored, or in edit mode as typed. Nothing is saved.
+    TTimetable TableAsItStands() const;
     // The menu key and Shift+F10 open the language menu over the focused control.
     void PopupFromKeyboard();
 

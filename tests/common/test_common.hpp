@@ -25,5 +25,6 @@ int SlotOffset(char week, int day, int lesson);
 constexpr TDate TestToday{2025, 1, 15};
 
 // Every module-level variable of the program as at its start, its files in dir
-// (without a trailing separator) and the clock set (an empty one: the system's).
+// (without a trailing separator) and the clock set (an empty one: the system's); the
+// time of day is the system's.
 void ResetProgramState(const std::string& dir, TClock clock = {});

@@ -185,7 +185,8 @@ private slots:
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
         QCOMPARE(items,
-                 (QStringList{"Magyar", "English", QString(), Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
+                 (QStringList{"Magyar", "English", Lang(TText::TimesCaption), QString(), Lang(TText::PrintCaption),
+                              Lang(TText::PdfCaption), Lang(TText::CalendarCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

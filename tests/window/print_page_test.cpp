@@ -124,8 +124,9 @@ template <class Call> QString ErrorOf(Call call) {
 
 QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
 
-QByteArray WithoutPrintTexts(QByteArray languageFile) {
-    for (const char* key : {"00024=", "00025="}) {
+// A language file from before the menu's newer items.
+QByteArray WithoutMenuTexts(QByteArray languageFile) {
+    for (const char* key : {"00024=", "00025=", "00040=", "00047="}) {
         qsizetype at;
         while ((at = languageFile.indexOf(key)) >= 0)
             languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
@@ -249,32 +250,34 @@ private slots:
 
     void menuCaptions_data() {
         QTest::addColumn<bool>("withTexts");
-        QTest::newRow("language file with the print texts") << true;
+        QTest::newRow("language file with the menu's texts") << true;
         QTest::newRow("older language file") << false;
     }
     void menuCaptions() {
         QFETCH(bool, withTexts);
-        if (!withTexts) Dir->Write("nyelv.ini", WithoutPrintTexts(Dir->Read("nyelv.ini")));
+        if (!withTexts) Dir->Write("nyelv.ini", WithoutMenuTexts(Dir->Read("nyelv.ini")));
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         QVERIFY(menu);
         QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
 
-        const QStringList builtIn[] = {{"Nyomtatás...", "Mentés PDF-be..."}, {"Print...", "Save as PDF..."}};
+        const QStringList builtIn[] = {
+            {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba..."},
+            {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
-            QStringList expected{"Magyar", "English", QString()};
+            QStringList texts = builtIn[english];
             if (withTexts)
-                expected << Lang(language, TText::PrintCaption) << Lang(language, TText::PdfCaption);
-            else
-                expected << builtIn[english];
+                texts = QStringList{Lang(language, TText::TimesCaption), Lang(language, TText::PrintCaption),
+                                    Lang(language, TText::PdfCaption), Lang(language, TText::CalendarCaption)};
+            const QStringList expected{"Magyar", "English", texts[0], QString(), texts[1], texts[2], texts[3]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
-            QVERIFY(menu->actions()[2]->isSeparator());
-            QCOMPARE(menu->actions().last(), MenuItem(*form, "PdfMentes1"));
+            QVERIFY(menu->actions()[3]->isSeparator());
+            QCOMPARE(menu->actions().last(), MenuItem(*form, "Naptar1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

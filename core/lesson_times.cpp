@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-const char* const TimesSection = "Cseng\xE9t\xE9s";
+const char* const TimesSection = "Csenget\xE9s";
 
 namespace {
 

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int Left = 1; // in the room left of the lesson numbers
-constexpr int Width = 5;
+constexpr int Width = 6;
 constexpr int Height = 20;
 
 } // namespace

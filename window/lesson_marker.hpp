@@ -1,5 +1,6 @@
 // The mark beside a lesson number: a bar in the colour of today's marker, filled for
-// the lesson going on and drawn as an outline for the one that comes next.
+// the lesson going on (whose number takes that colour too) and drawn as an outline for
+// the one that comes next.
 #pragma once
 
 #include <QWidget>

@@ -492,6 +492,10 @@ void TForm1::MarkLesson() {
             times = MarkedLessonText = WithValues(Text(word), {QString::number(lesson + 1), times});
         }
         lessonNumbers[lesson]->setAccessibleDescription(times);
+        // The number of the lesson going on takes the marker's colour as well.
+        const bool now = lesson == marked.Lesson && marked.State == TLessonState::Now;
+        if (lessonNumbers[lesson]->palette().color(QPalette::WindowText) != (now ? Green : Olive))
+            SetColours(lessonNumbers[lesson], now ? Green : Olive);
     }
     if (marked.State != TLessonState::None)
         oramarker->Mark(lessonNumbers[marked.Lesson], marked.State == TLessonState::Next);

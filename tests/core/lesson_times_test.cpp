@@ -96,7 +96,7 @@ TEST_F(LessonTimesFile, NoFileAndNoSectionMeanNoTimes) {
 // A bad value leaves its lesson untimed, and nothing else.
 TEST_F(LessonTimesFile, BadValuesInTheFileAreLeftOut) {
     WriteSettings("[Default]\r\nNyelv=English\r\n"
-                  "[cseng\xC9t\xC9s]\r\n" // names match without regard to case
+                  "[csenget\xC9s]\r\n" // names match without regard to case
                   "1=08:00-08:45\r\n"
                   "2=09:00\r\n"
                   "3=09:50-09:10\r\n"
@@ -117,12 +117,12 @@ TEST_F(LessonTimesFile, SavedTimesReadBackAndOnlyChangesAreWritten) {
     const TLessonTimes times{Span(8, 0, 8, 45), {}, Span(9, 55, 10, 40)};
     SaveLessonTimes(times);
     EXPECT_EQ(ReadBytes(Path(SettingsFile)),
-              "[Default]\r\nNyelv=English\r\n[Cseng\xE9t\xE9s]\r\n1=08:00-08:45\r\n3=09:55-10:40\r\n");
+              "[Default]\r\nNyelv=English\r\n[Csenget\xE9s]\r\n1=08:00-08:45\r\n3=09:55-10:40\r\n");
     EXPECT_EQ(LoadLessonTimes(), times);
 
     SaveLessonTimes({{{}, {}, Span(9, 55, 10, 40)}});
     EXPECT_EQ(ReadBytes(Path(SettingsFile)),
-              "[Default]\r\nNyelv=English\r\n[Cseng\xE9t\xE9s]\r\n1=\r\n3=09:55-10:40\r\n");
+              "[Default]\r\nNyelv=English\r\n[Csenget\xE9s]\r\n1=\r\n3=09:55-10:40\r\n");
 }
 
 // Lessons 1, 2 and 4 timed, 3 not (a Tuesday unless said otherwise).

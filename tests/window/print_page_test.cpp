@@ -65,8 +65,9 @@ TPrintedPage SamplePage() {
 
 // What a page with both weeks must show, in this order from the top: the title and
 // the date on the first line; for each week its heading (with the parity word for
-// the current week only), the day names, and seven rows of a lesson number and that
-// lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be empty.
+// the current week only), the day names, and seven rows of a lesson number, its times
+// when it has any, and that lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be
+// empty.
 void CheckPage(const QStringList& lines, const TPrintedPage& page) {
     QVERIFY2(lines.value(0).contains(page.Title) && lines.value(0).contains(page.Date.toString(Qt::ISODate)),
              qPrintable(lines.value(0)));
@@ -83,6 +84,7 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
         int previous = headingLine + 1;
         for (int lesson = 0; lesson < 7; ++lesson) {
             QStringList row{QString::number(lesson + 1)};
+            if (!page.Times.value(lesson).isEmpty()) row << QRegularExpression::escape(page.Times[lesson]);
             for (int day = 0; day < 5; ++day) row << QRegularExpression::escape(lessons[day * 7 + lesson]);
             const QRegularExpression pattern(QLatin1Char('^') + row.join(QStringLiteral("\\s+")) + QLatin1Char('$'));
             const int line = LineWith(lines, lessons[lesson]);
@@ -184,6 +186,19 @@ private slots:
         const QStringList lines = PdfLines(pdf);
         CheckPage(lines, page);
         for (const QString& lesson : LongLessons) QVERIFY2(LineWith(lines, lesson) >= 0, qPrintable(lesson));
+    }
+
+    // Lesson times stand beside the lesson numbers of both weeks; a lesson without a
+    // time has its number alone.
+    void timesBesideLessonNumbers() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        Dir->Write(SettingsFile, "[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=8:55-9:40\r\n4=10:50-11:35\r\n7=bad\r\n");
+        const TPrintedPage page = SamplePage();
+        QCOMPARE(page.Times, (QStringList{"08:00–08:45", "08:55–09:40", "", "10:50–11:35", "", "", ""}));
+        const QString pdf = Dir->Path("page.pdf");
+        SavePagePdf(pdf, page);
+        CheckPage(PdfLines(pdf), page);
     }
 
     // The widest 20-character lessons side by side: each one shrinks into its own

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,9 +57,10 @@ QString Marked(const TForm1& form) {
     return QStringLiteral("misplaced");
 }
 
-// Runs answer on the next modal dialog of type T that opens (within ten seconds).
-template <class T> void AnswerDialog(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
+// Runs answer on the next modal dialog of type T that opens within ten seconds while
+// context lives.
+template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
+    auto* timer = new QTimer(context);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -78,10 +80,45 @@ QLineEdit* Field(QDialog* dialog, const char* kind, int lesson) {
 
 QAction* MenuItem(const TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
 
+// Answers the export's two dialogs: the last day (none: cancel), then the file
+// (empty: cancel), and tells what they offered.
+struct TExportAnswers {
+    QDate LastDay;
+    QString File;
+    QDate OfferedDay{}, EarliestDay{};
+    QString OfferedFile{};
+    bool FileAsked = false;
+};
+void AnswerExport(QObject* context, TExportAnswers& a) {
+    AnswerDialog<QDialog>(context, [context, &a](QDialog* dialog) {
+        auto* lastDay = dialog->findChild<QDateEdit*>(QStringLiteral("LastDay"));
+        if (!lastDay) return dialog->reject();
+        a.OfferedDay = lastDay->date();
+        a.EarliestDay = lastDay->minimumDate();
+        if (!a.LastDay.isValid()) return dialog->reject();
+        lastDay->setDate(a.LastDay);
+        AnswerDialog<QFileDialog>(context, [&a](QFileDialog* files) {
+            a.FileAsked = true;
+            a.OfferedFile = files->selectedFiles().value(0);
+            if (a.File.isEmpty()) return files->reject();
+            if (auto* typed = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(a.File);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        dialog->accept();
+    });
+}
+
+QString Report(int exported, int untimed) {
+    return "information: " +
+           Lang(TText::CalendarReport).replace("%1", QString::number(exported)).replace("%2", QString::number(untimed));
+}
+
 } // namespace
 
 class FormTimesTest : public TFormTest {
     Q_OBJECT
+
+    QTemporaryDir Home; // with its documents folder, where the calendar file is first offered
 
     std::unique_ptr<TForm1> StartWithTimes(TDate date, TTimeOfDay now, const QByteArray& times = Times) {
         Dir = std::make_unique<TProgramDir>(date);
@@ -92,6 +129,11 @@ class FormTimesTest : public TFormTest {
     }
 
 private slots:
+    void initTestCase() {
+        qputenv("HOME", QFile::encodeName(Home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
+    }
     void cleanup() { SetTimeClock({}); }
 
     void lessonMarked_data() {
@@ -211,7 +253,7 @@ private slots:
         QCOMPARE(Marked(*form), QStringLiteral("none"));
         QStringList shown, names;
         QString firstFocus;
-        AnswerDialog<QDialog>([&](QDialog* dialog) {
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             for (int lesson = 1; lesson <= 7; ++lesson)
                 for (const char* kind : {"Start", "End"}) {
                     shown << Field(dialog, kind, lesson)->text();
@@ -266,7 +308,7 @@ private slots:
         const QByteArray settings = Dir->Read(SettingsFile);
         bool stayedOpen = false;
         QString focused;
-        AnswerDialog<QDialog>([&](QDialog* dialog) {
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             Field(dialog, "Start", 1)->setText("8:00");
             Field(dialog, "End", 1)->setText("8:45");
             Field(dialog, "Start", 2)->setText(start);
@@ -283,6 +325,79 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList{"error: " + Lang(TText(message)).replace("%1", "2")});
         QCOMPARE(Dir->Read(SettingsFile), settings);
         QCOMPARE(Marked(*form), QStringLiteral("none"));
+    }
+
+    // Tuesday to Friday of an A week: five timed lessons a day, two without a time. In
+    // edit mode the lessons go as typed, and nothing is saved.
+    void exportToCalendar_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void exportToCalendar() {
+        QFETCH(bool, editing);
+        auto form = StartWithTimes(Tuesday, {10, 0, 0});
+        const QByteArray data = Dir->Read(DataFile);
+        if (editing) {
+            Button(*form, "szerkesztes")->click();
+            QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Rajz, ének")));
+        }
+        TExportAnswers answers{QDate(2025, 1, 17), Dir->Path("orarend.ics")};
+        AnswerExport(form.get(), answers);
+        MenuItem(*form, "Naptar1")->trigger();
+
+        QCOMPARE(answers.OfferedDay, QDate(2025, 1, 31)); // the end of the term
+        QCOMPARE(answers.EarliestDay, QDate(2025, 1, 14));
+        QCOMPARE(answers.OfferedFile, QDir(Home.path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".ics"));
+        QCOMPARE(Boxes.Asked, QStringList{Report(20, 8)});
+        const QString file = QString::fromUtf8(Dir->Read("orarend.ics"));
+        QVERIFY2(file.startsWith("BEGIN:VCALENDAR\r\n") && file.endsWith("END:VCALENDAR\r\n"), qPrintable(file));
+        QCOMPARE(file.count("BEGIN:VEVENT"), 20);
+        const QString tuesdayFirst = editing ? "Rajz\\, ének" : "Óra A10";
+        QVERIFY(file.contains("DTSTART:20250114T080000\r\nDTEND:20250114T084500\r\nSUMMARY:" + tuesdayFirst + "\r\n"));
+        QVERIFY(file.contains("DTSTART:20250117T124000\r\nDTEND:20250117T132500\r\nSUMMARY:Óra A45\r\n"));
+        QVERIFY(!file.contains("Óra A14") && !file.contains("Óra B"));
+        QCOMPARE(Mode(*form), QString::fromLatin1(editing ? "editing" : "viewing"));
+        QCOMPARE(Dir->Read(DataFile), data);
+    }
+
+    // With no time set nothing can go into a calendar: the count says so, and no file is asked for.
+    void exportWithoutTimes() {
+        auto form = StartWithTimes(Tuesday, {10, 0, 0}, QByteArray());
+        TExportAnswers answers{QDate(2025, 1, 31), Dir->Path("orarend.ics")};
+        AnswerExport(form.get(), answers);
+        MenuItem(*form, "Naptar1")->trigger();
+        QCOMPARE(Boxes.Asked, QStringList{Report(0, 14 * 7)}); // 14 school days of seven lessons
+        QVERIFY(!answers.FileAsked);
+        QVERIFY(!Dir->Exists("orarend.ics"));
+    }
+
+    // Cancelling either dialog writes nothing and says nothing.
+    void exportCancelled() {
+        auto form = StartWithTimes(Tuesday, {10, 0, 0});
+        TExportAnswers noDay;
+        AnswerExport(form.get(), noDay);
+        MenuItem(*form, "Naptar1")->trigger();
+        TExportAnswers noFile{QDate(2025, 1, 17), QString()};
+        AnswerExport(form.get(), noFile);
+        MenuItem(*form, "Naptar1")->trigger();
+        QVERIFY(!noDay.FileAsked && noFile.FileAsked);
+        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::Files),
+                 (QStringList{"nyelv.ini", "pelvanto.ini", "timetable.dat"}));
+    }
+
+    // A file that cannot be written is one error box that names it, and no report.
+    void exportFailure() {
+        auto form = StartWithTimes(Tuesday, {10, 0, 0});
+        const QString path = Dir->Path("no-such-folder/orarend.ics");
+        TExportAnswers answers{QDate(2025, 1, 17), path};
+        AnswerExport(form.get(), answers);
+        MenuItem(*form, "Naptar1")->trigger();
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked[0].startsWith("error: ") && Boxes.Asked[0].endsWith(": " + path),
+                 qPrintable(Boxes.Asked[0]));
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
     }
 };
 

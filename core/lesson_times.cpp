@@ -24,13 +24,12 @@ std::string LessonKey(int lesson) { return std::to_string(lesson + 1); }
 std::optional<int> ParseClockTime(std::string_view text) {
     text = Trimmed(text);
     const std::size_t colon = text.find(':');
-    if (colon != 1 && colon != 2) return std::nullopt;
-    if (text.size() != colon + 3 ||
-        !std::all_of(text.begin(), text.end(), [&](char c) { return c == ':' || IsDigit(c); }))
-        return std::nullopt;
+    if ((colon != 1 && colon != 2) || text.size() != colon + 3) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != colon && !IsDigit(text[i])) return std::nullopt;
     const int hours = colon == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     const int minutes = (text[colon + 1] - '0') * 10 + (text[colon + 2] - '0');
-    if (text.find(':', colon + 1) != std::string_view::npos || hours > 23 || minutes > 59) return std::nullopt;
+    if (hours > 23 || minutes > 59) return std::nullopt;
     return hours * 60 + minutes;
 }
 

@@ -14,10 +14,10 @@ std::optional<TLessonSpan> Span(int startHour, int startMinute, int endHour, int
 
 TEST(LessonTimes, ClockTimesAndSpans) {
     const std::pair<const char*, std::optional<int>> times[] = {
-        {"08:05", 485}, {"8:05", 485},    {" 08:05\t", 485}, {"00:00", 0},  {"23:59", 1439},
-        {"24:00", {}},  {"12:60", {}},    {"8:5", {}},       {"085", {}},   {"08.05", {}},
-        {"", {}},       {"08:05:00", {}}, {"-8:05", {}},     {"+8:05", {}}, {"123:45", {}},
-        {"0x:05", {}},  {"08 :05", {}},   {"\xE9:05", {}},   {":", {}},     {"08:", {}},
+        {"08:05", 485}, {"8:05", 485},   {" 08:05\t", 485}, {"00:00", 0},  {"23:59", 1439}, {"24:00", {}},
+        {"12:60", {}},  {"8:5", {}},     {"085", {}},       {"08.05", {}}, {"", {}},        {"08:05:00", {}},
+        {"-8:05", {}},  {"+8:05", {}},   {"123:45", {}},    {"0x:05", {}}, {"08::5", {}},   {"0::00", {}},
+        {"08 :05", {}}, {"\xE9:05", {}}, {":", {}},         {"08:", {}},
     };
     for (auto [text, minutes] : times) {
         SCOPED_TRACE(text);
@@ -121,8 +121,7 @@ TEST_F(LessonTimesFile, SavedTimesReadBackAndOnlyChangesAreWritten) {
     EXPECT_EQ(LoadLessonTimes(), times);
 
     SaveLessonTimes({{{}, {}, Span(9, 55, 10, 40)}});
-    EXPECT_EQ(ReadBytes(Path(SettingsFile)),
-              "[Default]\r\nNyelv=English\r\n[Csenget\xE9s]\r\n1=\r\n3=09:55-10:40\r\n");
+    EXPECT_EQ(ReadBytes(Path(SettingsFile)), "[Default]\r\nNyelv=English\r\n[Csenget\xE9s]\r\n1=\r\n3=09:55-10:40\r\n");
 }
 
 // Lessons 1, 2 and 4 timed, 3 not (a Tuesday unless said otherwise).

@@ -54,6 +54,7 @@ public:
         layout->addLayout(grid);
         layout->addWidget(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
+        Starts[0]->setFocus(); // typing starts at the first lesson
     }
 
     void accept() override {

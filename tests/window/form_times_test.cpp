@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -58,7 +59,8 @@ QString Marked(const TForm1& form) {
 }
 
 // Runs answer on the next modal dialog of type T that opens within ten seconds while
-// context lives.
+// context lives. A dialog that the answer leaves open is cancelled, so that a test
+// that goes wrong fails instead of waiting for ever.
 template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
     auto* timer = new QTimer(context);
     timer->setInterval(10);
@@ -69,7 +71,9 @@ template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> a
         timer->deleteLater();
         if (!dialog) return;
         if (!QTest::qWaitForWindowActive(dialog)) qWarning("the dialog did not become active");
+        const QPointer<T> open(dialog);
         answer(dialog);
+        if (open && open->isVisible() && open == QApplication::activeModalWidget()) open->reject();
     });
     timer->start();
 }
@@ -263,11 +267,11 @@ private slots:
             firstFocus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             QTest::keyClicks(Field(dialog, "Start", 1), "8:00");
             QTest::keyClick(Field(dialog, "Start", 1), Qt::Key_Tab);
-            names << dialog->focusWidget()->objectName();
-            QTest::keyClicks(dialog->focusWidget(), "8:45");
+            names << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
+            QTest::keyClicks(Field(dialog, "End", 1), "8:45");
             Field(dialog, "Start", 3)->setText("9:50");
             Field(dialog, "End", 3)->setText("10:35");
-            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QTest::keyClick(Field(dialog, "End", 3), Qt::Key_Return);
         });
         MenuItem(*form, "Csengetes1")->trigger();
 
@@ -316,7 +320,7 @@ private slots:
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             stayedOpen = dialog->isVisible();
             focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
-            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            QTest::keyClick(Field(dialog, "Start", 2), Qt::Key_Escape);
         });
         MenuItem(*form, "Csengetes1")->trigger();
 

@@ -3,6 +3,7 @@
 #include "ini.hpp"
 #include "settings.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -60,10 +61,21 @@ TDate SystemToday() {
 
 TClock Clock = SystemToday;
 
+TTimeOfDay SystemNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)}; // not the leap second
+}
+
+TTimeClock TimeClock = SystemNow;
+
 } // namespace
 
 void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemToday); }
 TDate Today() { return Clock(); }
+void SetTimeClock(TTimeClock clock) { TimeClock = clock ? std::move(clock) : TTimeClock(SystemNow); }
+TTimeOfDay Now() { return TimeClock(); }
 std::uint8_t CurrentWeekNumber() { return static_cast<std::uint8_t>(WeekNumber(Today())); }
 
 std::string LangFileName;
@@ -133,6 +145,24 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Tab moves to the next cell, Ctrl+Tab leaves the table. Ctrl+C or Ctrl+Insert copies the selected cells. In edit "
      "mode Ctrl+V or Shift+Insert pastes, Delete clears the selected cells, Ctrl+X cuts them, Ctrl+Z undoes, "
      "Ctrl+Shift+Z or Ctrl+Y redoes. Ctrl+Shift and an arrow key move the row or column of the current cell."},
+    {TText::TimesCaption, "Csenget\xE9si rend...", "Lesson times..."},
+    {TText::LessonStart, "%1. \xF3ra kezdete", "Start of lesson %1"},
+    {TText::LessonEnd, "%1. \xF3ra v\xE9ge", "End of lesson %1"},
+    {TText::TimesNotATime,
+     "%1. \xF3ra: \xEDrd be a kezdet\xE9t \xE9s a v\xE9g\xE9t \xF3ra:perc alakban (p\xE9ld\xE1ul 08:00 \xE9s 08:45), "
+     "vagy hagyd \xFCresen mindkett\xF5t!",
+     "Lesson %1: type its start and its end as hours:minutes (for example 08:00 and 08:45), or leave both empty."},
+    {TText::TimesOutOfOrder,
+     "%1. \xF3ra: a v\xE9ge legyen k\xE9s\xF5"
+     "bbi a kezdet\xE9n\xE9l, \xE9s ne kezd\xF5"
+     "dj\xF6n az el\xF5z\xF5 \xF3ra v\xE9ge el\xF5tt!",
+     "Lesson %1: it must end after it starts, and may not start before the lesson before it ends."},
+    {TText::LessonNow, "Most: %1. \xF3ra, %2", "Now: lesson %1, %2"},
+    {TText::LessonNext, "K\xF6vetkezik: %1. \xF3ra, %2", "Next: lesson %1, %2"},
+    {TText::CalendarCaption, "Export\xE1l\xE1s napt\xE1rba...", "Export to calendar..."},
+    {TText::CalendarLastDay, "Az export\xE1l\xE1s utols\xF3 napja:", "Last day to export:"},
+    {TText::CalendarReport, "Napt\xE1rba ker\xFClt \xF3r\xE1k: %1. Kimaradt \xF3r\xE1k, mert nincs idej\xFCk: %2.",
+     "Lessons exported: %1. Lessons left out because they have no time: %2."},
     {TText::ShortDataFile, "Nem siker\xFClt beolvasni: %1 (r\xF6videbb egy \xF3rarendn\xE9l, 1680 b\xE1jtn\xE1l)",
      "Cannot read %1: it is shorter than a timetable (1680 bytes)"},
     {TText::UnknownError, "Ismeretlen hiba", "Unknown error"},

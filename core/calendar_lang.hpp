@@ -34,6 +34,17 @@ void SetClock(TClock clock); // an empty clock restores the system's
 TDate Today();
 std::uint8_t CurrentWeekNumber();
 
+// The time of day, beside the date, with its own clock for tests.
+struct TTimeOfDay {
+    int Hour = 0;                                                      // 0..23
+    int Minute = 0;                                                    // 0..59
+    int Second = 0;                                                    // 0..59
+    int Seconds() const { return (Hour * 60 + Minute) * 60 + Second; } // since midnight
+};
+using TTimeClock = std::function<TTimeOfDay()>;
+void SetTimeClock(TTimeClock clock); // an empty clock restores the system's
+TTimeOfDay Now();
+
 // Language texts.
 extern std::string LangFileName;    // empty until the first refresh sets it
 extern std::string CurrentLanguage; // "Default" until the settings are read

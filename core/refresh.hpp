@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "lesson_times.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
@@ -22,7 +23,7 @@ public:
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
 
 private:
-    std::array<std::string, static_cast<std::size_t>(TText::QtLocale) + 1> Texts;
+    std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
 };
 
 // How dates are turned into A and B weeks.
@@ -52,6 +53,7 @@ enum class TTimetableOutcome {
 
 struct TRefresh {
     TSettings Settings;
+    TLessonTimes LessonTimes;
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
@@ -61,12 +63,13 @@ struct TRefresh {
     std::string Title; // the window title
 };
 
-// One refresh's reads, in order: the settings (written on the first run), the language
-// (each name tried is saved), the texts, the data file into StoredTable. Sets
-// DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and LangFileName.
-// settingsRead, when given, runs right after the settings are read, before anything
-// else, as the window's parity buttons must. Stops after the language when the language
-// file is bad. Throws the INI layer's errors (an unreadable settings or language file).
+// One refresh's reads, in order: the settings (written on the first run) with the lesson
+// times, the language (each name tried is saved), the texts, the data file into
+// StoredTable. Sets DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and
+// LangFileName. settingsRead, when given, runs right after the settings are read, before
+// anything else, as the window's parity buttons must. Stops after the language when the
+// language file is bad. Throws the INI layer's errors (an unreadable settings or
+// language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"

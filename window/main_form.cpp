@@ -1,10 +1,13 @@
 #include "main_form.hpp"
 
 #include "calendar_lang.hpp"
+#include "calendar_menu.hpp"
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
+#include "lesson_marker.hpp"
+#include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_menu.hpp"
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +131,7 @@ void TForm1::BuildControls() {
     hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
     nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont(Symbols, 32, true), Green);
+    oramarker = Named(new TLessonMarker(this), "oramarker");
 
     // The grid's hidden headers size themselves in the font they are born with, which
     // would load a font engine only for that. So the grid is born in its own font,
@@ -206,11 +211,15 @@ void TForm1::BuildControls() {
     Hetfotol1 = Named(PopupMenu1->addAction(Text(TText::MondayWeeksItem)), "Hetfotol1");
     Hetfotol1->setCheckable(true);
     connect(Hetfotol1, &QAction::triggered, this, [this] { Handle([this] { Hetfotol1Click(); }); });
+    Csengetes1 = Named(PopupMenu1->addAction(Text(TText::TimesCaption)), "Csengetes1");
+    connect(Csengetes1, &QAction::triggered, this, [this] { Handle([this] { Csengetes1Click(); }); });
     PopupMenu1->addSeparator();
     Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
     PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
     connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
     connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
+    Naptar1 = Named(PopupMenu1->addAction(Text(TText::CalendarCaption)), "Naptar1");
+    connect(Naptar1, &QAction::triggered, this, [this] { Handle([this] { Naptar1Click(); }); });
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -265,6 +274,7 @@ void TForm1::FormCreate() {
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     Modified = false;
     ShowTexts(refresh.Texts);
+    LessonTimes = refresh.LessonTimes;
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
@@ -300,10 +310,11 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
     Hetfotol1->setText(text(TText::MondayWeeksItem));
-    dsiplord->setAccessibleDescription(Text(TText::GridKeys));
     const QString copyHint = Text(TText::CopyWeekHint);
     BitBtn1->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("B"), QStringLiteral("A")}));
     BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
+    Csengetes1->setText(text(TText::TimesCaption));
+    Naptar1->setText(text(TText::CalendarCaption));
     NameGrid();
 }
 
@@ -327,12 +338,17 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+    MarkLesson();
 }
 
 void TForm1::NameGrid() {
     const QString name =
         Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
     dsiplord->setAccessibleName(name);
+    // The lesson going on comes first: it is what a glance at the grid is for.
+    const QString keys = Text(TText::GridKeys);
+    dsiplord->setAccessibleDescription(MarkedLessonText.isEmpty() ? keys
+                                                                  : MarkedLessonText + QStringLiteral(". ") + keys);
     // A screen reader reads out a change to the focused control only: the week button,
     // pressed, names the other week in its caption and this one in its description.
     hetselect->setAccessibleDescription(name);
@@ -382,6 +398,7 @@ void TForm1::ShowEditControls(bool editing) {
     szerkesztes->setText(Text(editing ? TText::EditingCaption : TText::EditCaption));
     hetselect->setText(hetselect->text().left(4) +
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
+    MarkLesson();
 }
 
 void TForm1::EnterEditMode() {
@@ -491,10 +508,21 @@ void TForm1::Hetfotol1Click() {
 void TForm1::FollowClock() {
     auto* timer = Named(new QTimer(this), "ClockTimer");
     timer->setTimerType(Qt::VeryCoarseTimer);
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (NeedsRefresh()) Guard([this] { FormCreate(); });
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (NeedsRefresh())
+            Guard([this] { FormCreate(); });
+        else if (HandlersRunning == 0 && MarkDue() != ShownMark)
+            MarkLesson();
+        timer->start(ClockInterval());
     });
-    timer->start(ClockCheckMs);
+    timer->start(ClockInterval());
+}
+
+int TForm1::ClockInterval() const {
+    const std::optional<TTimeOfDay> next = NextMarkChange();
+    if (!next) return ClockCheckMs;
+    const int untilNext = (next->Seconds() - Now().Seconds()) * 1000 + 250; // a timer may fire a little early
+    return std::clamp(untilNext, 250, ClockCheckMs);
 }
 
 TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
@@ -521,6 +549,57 @@ TPrintedPage TForm1::PrintedPage() const {
 void TForm1::Nyomtatas1Click() { PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
 
 void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
+
+void TForm1::Csengetes1Click() {
+    if (!EditLessonTimes(this, Messages, Csengetes1->text())) return;
+    LessonTimes = LoadLessonTimes();
+    MarkLesson();
+}
+
+TTimetable TForm1::TableAsItStands() const {
+    if (!InEditMode()) return StoredTable;
+    TTimetable table = WorkTable;
+    const char week = ShownWeek();
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            SetLesson(table, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
+    return table;
+}
+
+void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
+
+TMarkedLesson TForm1::MarkDue() const {
+    const TWeekOfDate today = WeekOfDate(Today(), WeekRuleInUse());
+    const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
+    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, Now()) : TMarkedLesson{};
+}
+
+void TForm1::MarkLesson() {
+    const TMarkedLesson marked = ShownMark = MarkDue();
+    QLabel* lessonNumbers[] = {Label3, Label4, Label5, Label6, Label7, Label8, Label2};
+    MarkedLessonText.clear();
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
+        QString times = span ? SpanText(*span) : QString();
+        lessonNumbers[lesson]->setToolTip(times);
+        if (lesson == marked.Lesson) {
+            const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
+            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times});
+        }
+        lessonNumbers[lesson]->setAccessibleDescription(times);
+        // The number of the lesson going on takes the marker's colour as well.
+        const bool now = lesson == marked.Lesson && marked.State == TLessonState::Now;
+        if (lessonNumbers[lesson]->palette().color(QPalette::WindowText) != (now ? Green : Olive))
+            SetColours(lessonNumbers[lesson], now ? Green : Olive);
+    }
+    if (marked.State != TLessonState::None)
+        oramarker->Mark(lessonNumbers[marked.Lesson], marked.State == TLessonState::Next);
+    oramarker->setAccessibleName(MarkedLessonText);
+    oramarker->setVisible(marked.State != TLessonState::None);
+    NameGrid();
+}
+
+std::optional<TTimeOfDay> TForm1::NextMarkChange() const { return NextLessonChange(LessonTimes, Now()); }
 
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 

@@ -3,6 +3,7 @@
 
 #include "calendar_lang.hpp"
 #include "edit_history.hpp"
+#include "lesson_times.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QRadioButton;
 class TFancyButton;
+class TLessonMarker;
 class TMessageBoxes;
 class TStringGrid;
 struct TPrintedPage;
@@ -44,6 +46,12 @@ public:
     // The program is ending where no one can be asked (a signal, a lost display): the
     // typing goes to the recovery file. Never throws.
     void KeepTyping();
+    // Marks the lesson going on, or else the next one, beside its number: in viewing
+    // mode, on a school day, while the current week is shown. The window calls it
+    // whenever what it shows changes; its clock timer at NextMarkChange.
+    void MarkLesson();
+    // When the lesson to mark next changes by the clock; none after the day's lessons.
+    std::optional<TTimeOfDay> NextMarkChange() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +89,12 @@ private:
     QAction* Hetfotol1; // weeks begin on Monday
     QAction* Nyomtatas1;
     QAction* PdfMentes1;
+    QAction* Csengetes1; // lesson times
+    QAction* Naptar1;    // export to calendar
+    TLessonMarker* oramarker;
+    TLessonTimes LessonTimes;
+    // What a screen reader hears first of the grid: the lesson going on, or the next.
+    QString MarkedLessonText;
 
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
@@ -104,6 +118,8 @@ private:
     void Hetfotol1Click();
     void Nyomtatas1Click();
     void PdfMentes1Click();
+    void Csengetes1Click();
+    void Naptar1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
     void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
 
@@ -134,6 +150,8 @@ private:
     void ShowToday(const TWeekOfDate& week);
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
+    // The timetable as it stands: as stored, or in edit mode as typed. Nothing is saved.
+    TTimetable TableAsItStands() const;
     // The menu key and Shift+F10 open the language menu over the focused control.
     void PopupFromKeyboard();
 
@@ -150,6 +168,11 @@ private:
     // Whether the window shows a state the clock has left, and a refresh may run now:
     // never in edit mode, never inside another handler (its message box or dialog).
     bool NeedsRefresh() const;
+    // The lesson to mark now, and the one marked on screen.
+    TMarkedLesson MarkDue() const;
+    TMarkedLesson ShownMark{};
+    // Until the next tick: the next lesson's start or end, if that comes first.
+    int ClockInterval() const;
 
     // Typing is never lost unasked. An edit remembers the data file it began from, and a
     // save asks before it writes over what another program saved meanwhile. Typing that

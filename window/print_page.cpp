@@ -1,6 +1,7 @@
 #include "print_page.hpp"
 
 #include "cp1250.hpp"
+#include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "refresh.hpp"
 #include "safe_file.hpp"
@@ -61,7 +62,13 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     painter.drawText(QPointF(area.left(), Baseline(headingFont, device, area.top(), headingHeight)), heading);
 
     const double top = area.top() + headingHeight;
-    const double numberWidth = rowHeight * 1.2;
+    // Times, when there are any, stand in a smaller font beside the lesson numbers.
+    const bool timed = std::any_of(page.Times.begin(), page.Times.end(), [](const QString& t) { return !t.isEmpty(); });
+    const QFont timeFont = PageFont(rowHeight * 0.4, false);
+    const double timeWidth =
+        timed ? QFontMetricsF(timeFont, device).horizontalAdvance(QStringLiteral("00:00\u201300:00")) + rowHeight * 0.3
+              : 0;
+    const double numberWidth = rowHeight * 1.2 + timeWidth;
     const double columnWidth = (area.width() - numberWidth) / DaysPerWeek;
     const double padding = rowHeight * 0.15;
     const QFont dayFont = PageFont(rowHeight * 0.55, true);
@@ -76,8 +83,12 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const double rowTop = top + rowHeight * (lesson + 1);
         const double baseline = Baseline(lessonFont, device, rowTop, rowHeight);
-        DrawFitted(painter, area.left() + numberWidth / 2, Baseline(dayFont, device, rowTop, rowHeight), numberWidth,
+        const double numberMiddle = area.left() + (numberWidth - timeWidth) / 2;
+        DrawFitted(painter, numberMiddle, Baseline(dayFont, device, rowTop, rowHeight), numberWidth - timeWidth,
                    QString::number(lesson + 1), dayFont);
+        if (timed)
+            DrawFitted(painter, area.left() + numberWidth - timeWidth / 2,
+                       Baseline(timeFont, device, rowTop, rowHeight), timeWidth, page.Times.value(lesson), timeFont);
         for (int day = 0; day < DaysPerWeek; ++day)
             DrawFitted(painter, columnMiddle(day), baseline, columnWidth - 2 * padding,
                        lessons.value(day * LessonsPerDay + lesson), lessonFont);
@@ -110,6 +121,7 @@ TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
     page.WeekWord = FromAnsi(texts[TText::WeekWord]);
     page.CurrentWeek = week.Letter;
     page.ParityWord = FromAnsi(texts[week.ParityWord]);
+    for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
     return page;
 }
 

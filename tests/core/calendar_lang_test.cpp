@@ -144,6 +144,25 @@ TEST_F(LanguageTest, WordedErrorKeepsItsPartsAndSpeaksEnglishInWhat) {
     EXPECT_EQ(BuiltInText(TText::CannotSave), "Nem siker\xFClt menteni: %1 (%2)");
 }
 
+// A language file without the newer texts reads as the shipped one does.
+TEST_F(LanguageTest, BuiltInWordingsAreTheShippedOnes) {
+    LangFileName = Path(LanguageFile).string(); // no such file
+    const TIniFile shipped(ShippedLanguageFile);
+    for (const char* language : {"Magyar", "English"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        for (TextId id = TextId(TText::CloseQuestion); id <= TextId(TText::CalendarReport); ++id) {
+            const std::string builtIn = BuiltInText(TText(id));
+            if (id >= TextId(TText::TimesCaption)) {
+                EXPECT_NE(builtIn, "") << "text " << id;
+            }
+            if (!builtIn.empty()) {
+                EXPECT_EQ(builtIn, shipped.ReadString(language, LangKey(id), "")) << "text " << id;
+            }
+        }
+    }
+}
+
 TEST_F(LanguageTest, ExistingLanguageIsKeptWithoutWriting) {
     UseLanguageFile("[Languages]\n00000=-\n[English]\n00001=Monday\n");
     CurrentLanguage = "English";

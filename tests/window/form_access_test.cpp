@@ -62,6 +62,12 @@ private slots:
             if (control->isWindow() || (control->parentWidget() != form.get() && control->parentWidget() != parityBox))
                 continue; // the menu, and the grid's own parts
             QString expected;
+            if (control->objectName() == "oramarker") { // no lesson times: nothing marked, nothing said
+                QVERIFY(control->isHidden());
+                QCOMPARE(AccessibleName(control), QString());
+                seen << control->objectName();
+                continue;
+            }
             if (control == Label(*form, "nyil"))
                 expected = Lang(qPrintable(language), DayName(3));
             else if (control == Grid(*form))
@@ -77,10 +83,10 @@ private slots:
                      expected + " <- " + control->objectName());
             seen << control->objectName();
         }
-        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2", "dsiplord", "hetl",
-                             "Label9",        "nyil",        "l1",         "l2",      "l3",      "l4",       "l5",
-                             "Label2",        "Label3",      "Label4",     "Label5",  "Label6",  "Label7",   "Label8",
-                             "ParosParatlan", "AParos",      "AParatlan"};
+        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
+                             "Label9",        "nyil",        "l1",         "l2",       "l3",      "l4",       "l5",
+                             "Label2",        "Label3",      "Label4",     "Label5",   "Label6",  "Label7",   "Label8",
+                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker"};
         seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);

@@ -218,8 +218,9 @@ private slots:
         QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), QString(),
-                                     Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
+        QCOMPARE(items,
+                 (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption), QString(),
+                              Lang(TText::PrintCaption), Lang(TText::PdfCaption), Lang(TText::CalendarCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

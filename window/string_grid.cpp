@@ -79,12 +79,24 @@ public:
         return editor;
     }
 
-    // The editor would take Ctrl+Tab for a Tab to the next cell.
+    // The editor would take Ctrl+Tab for a Tab to the next cell, and a block from a
+    // spreadsheet as one text with its tabs and line breaks: the block goes to the
+    // cells, from this one on, as it does with no editor open.
     bool eventFilter(QObject* editor, QEvent* event) override {
         bool forward = true;
-        if (event->type() == QEvent::KeyPress && IsLeavingKey(*static_cast<QKeyEvent*>(event), forward)) {
-            Grid->LeaveGrid(forward);
-            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsLeavingKey(*key, forward)) {
+                Grid->LeaveGrid(forward);
+                return true;
+            }
+            const QString pasted = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : QString();
+            if (std::any_of(pasted.cbegin(), pasted.cend(),
+                            [](QChar c) { return c == '\t' || c == '\n' || c == '\r'; })) {
+                Grid->CommitEditor();
+                Grid->PasteCells();
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "texts.hpp"
 
@@ -33,6 +34,17 @@ void SetClock(TClock clock); // an empty clock restores the system's
 TDate Today();
 std::uint8_t CurrentWeekNumber();
 
+// The time of day, beside the date, with its own clock for tests.
+struct TTimeOfDay {
+    int Hour = 0;                                                      // 0..23
+    int Minute = 0;                                                    // 0..59
+    int Second = 0;                                                    // 0..59
+    int Seconds() const { return (Hour * 60 + Minute) * 60 + Second; } // since midnight
+};
+using TTimeClock = std::function<TTimeOfDay()>;
+void SetTimeClock(TTimeClock clock); // an empty clock restores the system's
+TTimeOfDay Now();
+
 // Language texts.
 extern std::string LangFileName;    // empty until the first refresh sets it
 extern std::string CurrentLanguage; // "Default" until the settings are read
@@ -45,6 +57,9 @@ std::string LangText(TText id);
 // The built-in wording of a text in the language in use, for when the language file
 // cannot give it; empty for texts without one.
 std::string BuiltInText(TText id);
+// The text with %1 .. %9 replaced by the arguments, in one pass: an argument's own "%1"
+// stays as it is.
+std::string FillIn(const std::string& text, const std::vector<std::string>& args);
 
 enum class TLanguageResult { Resolved, BadLanguageFile };
 // Leaves in CurrentLanguage a section that exists, saving each name tried.

@@ -3,7 +3,9 @@
 #include "safe_file.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -194,7 +196,7 @@ std::shared_ptr<const TIniText> ParseOf(const std::string& fileName) {
     try {
         ReadWholeFile(fileName, bytes); // a missing file leaves it empty
     } catch (const EFileError& e) {
-        throw EIniReadError("Unable to read " + fileName + ": " + e.SystemText);
+        throw EIniReadError(TText::CannotRead, {fileName, e.SystemText});
     }
     auto text = std::make_shared<const TIniText>(std::move(bytes));
     // Stamped before the read: a change made while it was read shows at the next call.
@@ -276,7 +278,8 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     for (const std::string* part : {&section, &key, &value})
-        if (part->find_first_of("\r\n") != std::string::npos) throw EIniFileException("Unable to write to " + FileName);
+        if (part->find_first_of("\r\n") != std::string::npos)
+            throw EIniFileException(TText::CannotSave, {FileName, std::strerror(EINVAL)});
     // Edits the file as it stands now, so that what another program wrote meanwhile stays.
     const auto text = ParseOf(FileName);
     const TIniText& ini = *text;
@@ -310,8 +313,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (b == ini.Bytes) return;
     try {
         SafeReplaceFile(FileName, b);
-    } catch (const EFileError&) {
-        throw EIniFileException("Unable to write to " + FileName);
+    } catch (const EFileError& e) {
+        throw EIniFileException(TText::CannotSave, {FileName, e.SystemText});
     }
     // Read again at the next call: a write in place may keep the old stamp.
     ParseCache().erase(FileName);

@@ -6,16 +6,18 @@
 // Names and values are bytes of the Windows-1250 code page.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-class EIniFileException : public std::runtime_error {
+#include "texts.hpp"
+
+// Worded as CannotSave (a write) or CannotRead, with the path and the system's text.
+class EIniFileException : public EWordedError {
 public:
-    using std::runtime_error::runtime_error;
+    using EWordedError::EWordedError;
 };
 
-// The file exists but cannot be read: "Unable to read <path>: <the system's text>".
+// The file exists but cannot be read.
 // A missing file reads as an empty one; this never does.
 class EIniReadError : public EIniFileException {
 public:
@@ -35,9 +37,9 @@ public:
     // The key names of the section, in file order.
     std::vector<std::string> ReadSection(const std::string& section) const;
 
-    // Throws EIniFileException("Unable to write to <path>") when the file cannot be written,
-    // or when a name or the value holds a line break (it would split the line); the file
-    // on disk is then left as it was.
+    // Throws EIniFileException when the file cannot be written, or when a name or the
+    // value holds a line break (it would split the line); the file on disk is then left
+    // as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 

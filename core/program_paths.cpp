@@ -1,6 +1,9 @@
 #include "program_paths.hpp"
 
+#include "safe_file.hpp"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,6 +62,30 @@ std::string InstalledLanguageFile(const std::string& programDir, const TEnvironm
     return candidates.front();
 }
 
+std::string NoHomeText(const std::string& home) {
+    return "No home folder to keep the settings and the timetable in: HOME is " +
+           (home.empty() ? std::string("not set") : "\"" + home + "\", not an absolute path") +
+           ". Set HOME to your home folder.";
+}
+
+// As ssh does with its folders: only a folder of the user's own that no one else may
+// write to is trusted. A link must be the user's own, and so must the folder it leads to.
+void CheckOwnFolder(const std::string& folder) {
+    struct stat link, st;
+    if (::lstat(folder.c_str(), &link) != 0) return; // made later, with mode 0700
+    const bool reached = ::stat(folder.c_str(), &st) == 0;
+    const std::string refused = folder + ": the settings and the timetable are not kept in this folder, because ";
+    for (const struct stat* s : {&link, reached ? &st : &link})
+        if (s->st_uid != ::geteuid())
+            throw EProgramPathsError(refused + "it belongs to another user (uid " + std::to_string(s->st_uid) + ").");
+    if (reached && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw EProgramPathsError(refused + "other users may write to it (mode " + mode +
+                                 "). Take their write permission away: chmod go-w " + folder);
+    }
+}
+
 } // namespace
 
 TProgramPaths PathsBeside(const std::string& dir) {
@@ -109,9 +136,12 @@ TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironme
     const std::string home = env("HOME");
     const std::string config = BaseDir(env, "XDG_CONFIG_HOME", home, ".config");
     const std::string data = BaseDir(env, "XDG_DATA_HOME", home, ".local/share");
-    if (config.empty() || data.empty()) return beside; // no home: its writes report the error
-    return {InProgramFolder(config, "pelvanto.ini"), InProgramFolder(data, "timetable.dat"),
-            InstalledLanguageFile(programDir, env)};
+    if (config.empty() || data.empty()) throw EProgramPathsError(NoHomeText(home));
+    const TProgramPaths installed = {InProgramFolder(config, "pelvanto.ini"), InProgramFolder(data, "timetable.dat"),
+                                     InstalledLanguageFile(programDir, env)};
+    CheckOwnFolder(ParentDir(installed.SettingsFile));
+    CheckOwnFolder(ParentDir(installed.DefaultDataFile));
+    return installed;
 }
 
 void MakeUserFolders(const TProgramPaths& paths) {
@@ -124,4 +154,13 @@ void MakeUserFolders(const TProgramPaths& paths) {
             if (end == std::string::npos) break;
         }
     }
+}
+
+void AdoptTimetableBeside(const std::string& programDir, const TProgramPaths& paths) {
+    const TProgramPaths beside = PathsBeside(programDir);
+    if (paths.SettingsFile == beside.SettingsFile || Exists(paths.SettingsFile) || Exists(paths.DefaultDataFile))
+        return;
+    std::string bytes;
+    if (ReadWholeFile(beside.DefaultDataFile, bytes) == TReadStatus::Read)
+        SafeReplaceFile(paths.DefaultDataFile, bytes);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 // The places of the program's three files. Set once by the program entry.
@@ -33,6 +34,13 @@ using TEnvironment = std::function<std::string(const std::string& name)>;
 // The process's environment; HOME, when unset, comes from the password database.
 std::string SystemEnvironment(const std::string& name);
 
+// Installed mode cannot run for this user: there is no home to keep the files in, or
+// a folder there is not the user's own. what() says which folder and why.
+class EProgramPathsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Folder mode when programDir (no trailing separator) holds pelvanto.ini, or when the
 // user may write to it and it is not an installed layout (a bin folder whose language
 // file lies in ../share/pelvanto instead of beside the program). Otherwise installed mode:
@@ -40,9 +48,19 @@ std::string SystemEnvironment(const std::string& name);
 //   timetable $XDG_DATA_HOME/pelvanto/timetable.dat    (~/.local/share)
 //   language  beside the program, else ../share/pelvanto/nyelv.ini, else the first
 //             pelvanto/nyelv.ini in $XDG_DATA_DIRS (/usr/local/share:/usr/share).
+// Installed mode never falls back to the program's folder: without an absolute home it
+// throws EProgramPathsError, as it does when one of the two pelvanto folders exists and
+// belongs to another user or may be written by another user (another user could plant
+// links there that make the program write to this user's files).
 TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironment& env);
 
 // Creates the missing folders above the settings file and the default timetable, each
 // with mode 0700; folders that exist keep their modes. A folder that cannot be made is
 // left for the first write there to report.
 void MakeUserFolders(const TProgramPaths& paths);
+
+// On installed mode's first start (no settings file yet), a timetable that lies beside
+// the program (a copy on a read-only medium) becomes the user's, when the user has none:
+// it is copied there, and the original is left as it is. Throws EFileError when it cannot
+// be read or copied.
+void AdoptTimetableBeside(const std::string& programDir, const TProgramPaths& paths);

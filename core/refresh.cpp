@@ -9,10 +9,10 @@ const char* const AuthorshipNotice = " (c) Pelvanto";
 } // namespace
 
 TWindowTexts TWindowTexts::Read() {
-    static constexpr TText Shown[] = {TText::ExitCaption,       TText::ProgramTitle, TText::EditCaption,
-                                      TText::ParityBoxCaption,  TText::EvenWeek,     TText::OddWeek,
-                                      TText::WeekButtonViewing, TText::WeekWord,     TText::PrintCaption,
-                                      TText::PdfCaption,        TText::QtLocale,     TText::MondayWeeksItem};
+    static constexpr TText Shown[] = {
+        TText::ExitCaption, TText::ProgramTitle,      TText::EditCaption,  TText::ParityBoxCaption, TText::EvenWeek,
+        TText::OddWeek,     TText::WeekButtonViewing, TText::WeekWord,     TText::PrintCaption,     TText::PdfCaption,
+        TText::QtLocale,    TText::MondayWeeksItem,   TText::TimesCaption, TText::CalendarCaption};
     TWindowTexts texts;
     for (int day = 1; day <= 7; ++day) texts.Texts[static_cast<std::size_t>(DayName(day))] = LangText(DayName(day));
     for (TText id : Shown) texts.Texts[static_cast<std::size_t>(id)] = LangText(id);
@@ -46,6 +46,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
     MondayWeeks = r.Settings.MondayWeeks;
     CurrentLanguage = r.Settings.Language;
     if (settingsRead) settingsRead(r.Settings);
+    r.LessonTimes = LoadLessonTimes();
     LangFileName = ProgramPaths().LanguageFile;
     r.Language = ResolveLanguage();
     if (r.Language != TLanguageResult::Resolved) return r;
@@ -55,7 +56,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
             ReadTimetable(DataFileName) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
     } catch (const EInOutError& e) {
         r.Timetable = TTimetableOutcome::ReadFailed;
-        r.Error = e.what();
+        r.Error = e;
     }
     r.Week = WeekOfDate(date, WeekRuleInUse());
     r.Title = WindowTitle(r.Texts, r.Week);

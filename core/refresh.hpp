@@ -4,12 +4,14 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "lesson_times.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The texts a refresh puts into the window's captions, by name. Windows-1250 bytes.
@@ -21,7 +23,7 @@ public:
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
 
 private:
-    std::array<std::string, static_cast<std::size_t>(TText::QtLocale) + 1> Texts;
+    std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
 };
 
 // How dates are turned into A and B weeks.
@@ -51,21 +53,23 @@ enum class TTimetableOutcome {
 
 struct TRefresh {
     TSettings Settings;
+    TLessonTimes LessonTimes;
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
-    std::string Error; // the read failure's text
+    std::optional<EInOutError> Error; // why the data file could not be read
     TDate Date{};
     TWeekOfDate Week;
     std::string Title; // the window title
 };
 
-// One refresh's reads, in order: the settings (written on the first run), the language
-// (each name tried is saved), the texts, the data file into StoredTable. Sets
-// DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and LangFileName.
-// settingsRead, when given, runs right after the settings are read, before anything
-// else, as the window's parity buttons must. Stops after the language when the language
-// file is bad. Throws the INI layer's errors (an unreadable settings or language file).
+// One refresh's reads, in order: the settings (written on the first run) with the lesson
+// times, the language (each name tried is saved), the texts, the data file into
+// StoredTable. Sets DataFileName, EvenWeekIsB, MondayWeeks, CurrentLanguage and
+// LangFileName. settingsRead, when given, runs right after the settings are read, before
+// anything else, as the window's parity buttons must. Stops after the language when the
+// language file is bad. Throws the INI layer's errors (an unreadable settings or
+// language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"

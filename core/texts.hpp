@@ -2,6 +2,10 @@
 // program shows is fetched by one of these names with LangText.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 using TextId = int; // a key of the language file: "00013" for 13
 
 enum class TText : TextId {
@@ -26,7 +30,48 @@ enum class TText : TextId {
     PdfCaption = 25,       // the menu's save-as-PDF item
     MondayWeeksItem = 26,  // the menu's check item: weeks begin on Monday
     QtLocale = 27,         // the locale of Qt's own texts for this language: "hu_HU"
+    // Another program wrote the data file since the edit began: overwrite it?
+    OverwriteQuestion = 28,
+    // Typing was kept when the program was ended where it could not ask: restore it?
+    RestoreQuestion = 29,
+    // Message boxes: their titles, and the failures the program words itself. %1, %2 stand
+    // for a file, a number or the system's own text of an error.
+    InformationTitle = 30,
+    ConfirmTitle = 31,
+    ErrorTitle = 32,
+    NoDataFileName = 33,  // saving with the setting DBFN empty
+    CannotSave = 34,      // %1 the file, %2 the system's reason
+    CannotRead = 35,      // %1 the file, %2 the system's reason
+    NoPrinter = 36,       // %1 the caption of the menu's PDF item, to use instead
+    CannotPrint = 37,     // %1 the printer, or the file it prints to
+    PasteReport = 38,     // %1 pasted texts cut to 20 characters, %2 texts that fell outside the grid
+    GridKeys = 39,        // the grid's keys, told to screen readers
+    TimesCaption = 40,    // the menu's lesson-times item
+    LessonStart = 41,     // "Start of lesson %1": a field of the lesson-times dialog
+    LessonEnd = 42,       // "End of lesson %1"
+    TimesNotATime = 43,   // lesson %1 lacks a time or has one that is not a time
+    TimesOutOfOrder = 44, // lesson %1 ends before it starts, or starts before the one before it ends
+    LessonNow = 45,       // "Now: lesson %1, %2": the lesson going on and its times
+    LessonNext = 46,      // "Next: lesson %1, %2": the lesson that starts next
+    CalendarCaption = 47, // the menu's export-to-calendar item
+    CalendarLastDay = 48, // the label of the export's last day
+    CalendarReport = 49,  // after the export: %1 lessons written, %2 left out for want of a time
+    ShortDataFile = 50,   // %1 the data file, shorter than a timetable
+    UnknownError = 51,
+    CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
+    TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
+    PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.
 constexpr TText DayName(int isoWeekday) { return TText(static_cast<TextId>(TText::Monday) + isoWeekday - 1); }
+
+// A failure the program tells in the words of one of its texts, in the language in use
+// when it is shown: Args fill %1, %2 ... and are file paths and the system's own error
+// texts, in the system's encoding. what() is the English wording.
+class EWordedError : public std::runtime_error {
+public:
+    EWordedError(TText text, std::vector<std::string> args);
+    TText Text;
+    std::vector<std::string> Args;
+};

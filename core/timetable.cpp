@@ -19,35 +19,47 @@ const TWeekPlan& Week(const TTimetable& table, char week) { return table.Weeks[w
 
 } // namespace
 
-TReadResult ReadTimetable(const std::string& path) {
+std::optional<std::string> PeekTimetable(const std::string& path) {
     // Read and write access, as the older program opened it: a file that cannot be
     // written counts as one that cannot be opened, so edit mode starts to make a new one.
     // So does anything but a regular file; O_NONBLOCK keeps a FIFO from hanging the open.
-    if (path.empty()) return TReadResult::OpenFailed;
+    if (path.empty()) return std::nullopt;
     TFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TReadResult::OpenFailed;
-    TTimetable buffer;
-    char* const bytes = reinterpret_cast<char*>(&buffer);
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string bytes(sizeof(TTimetable), '\0');
     std::size_t got = 0;
-    while (got < sizeof buffer) {
-        const ssize_t n = ::read(fd.Get(), bytes + got, sizeof buffer - got);
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
-        if (n == 0) throw EInOutError("Read beyond end of file");
+        if (n < 0) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (!fd.Close()) throw EInOutError(std::string(std::strerror(errno)) + ": " + path);
-    StoredTable = buffer;
+    if (!fd.Close()) throw EInOutError(TText::CannotRead, {path, std::strerror(errno)});
+    bytes.resize(got);
+    return bytes;
+}
+
+bool RecordFromBytes(const std::string& bytes, TTimetable& table) {
+    if (bytes.size() < sizeof table) return false;
+    std::memcpy(&table, bytes.data(), sizeof table);
+    return true;
+}
+
+TReadResult ReadTimetable(const std::string& path) {
+    const std::optional<std::string> bytes = PeekTimetable(path);
+    if (!bytes) return TReadResult::OpenFailed;
+    if (!RecordFromBytes(*bytes, StoredTable)) throw EInOutError(TText::ShortDataFile, {path});
     return TReadResult::Ok;
 }
 
 void WriteTimetable(const std::string& path, const TTimetable& table) {
-    if (path.empty()) throw EInOutError("No timetable file to save to: the setting DBFN is empty");
+    if (path.empty()) throw EInOutError(TText::NoDataFileName, {});
     try {
         SafeReplaceFile(path, std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
     } catch (const EFileError& e) {
-        throw EInOutError(e.what());
+        throw EInOutError(TText::CannotSave, {path, e.SystemText});
     }
 }
 

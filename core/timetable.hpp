@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
+
+#include "texts.hpp"
 
 struct TLessonText {
     std::uint8_t Length; // 0..20; a larger value is read as 20
@@ -38,10 +40,10 @@ constexpr int DaysPerWeek = 5;
 constexpr int LessonsPerDay = 7;
 constexpr std::size_t MaxLessonLength = 20;
 
-// Data-file input/output failure; what() is the text shown to the user.
-class EInOutError : public std::runtime_error {
+// Data-file input/output failure.
+class EInOutError : public EWordedError {
 public:
-    using std::runtime_error::runtime_error;
+    using EWordedError::EWordedError;
 };
 
 extern TTimetable StoredTable; // as last read from or written to the data file
@@ -50,9 +52,15 @@ extern TTimetable WorkTable;   // what edit mode works on
 enum class TReadResult { Ok, OpenFailed };
 
 // Reads one record into StoredTable. A file that cannot be opened for reading and
-// writing gives OpenFailed; a short file throws EInOutError("Read beyond end of file").
+// writing gives OpenFailed; a short file throws EInOutError(ShortDataFile).
 // StoredTable changes only when a whole record was read.
 TReadResult ReadTimetable(const std::string& path);
+// The data file's first 1680 bytes (fewer when it is shorter), opened and read as
+// ReadTimetable does; nullopt when ReadTimetable could not open it. Nothing in memory
+// changes, so an edit can compare what it began from with what lies on disk at its save.
+std::optional<std::string> PeekTimetable(const std::string& path);
+// The record the bytes hold; false, and the table unchanged, when they are too few.
+bool RecordFromBytes(const std::string& bytes, TTimetable& table);
 // Throws EInOutError on failure; the previous file then stays as it was.
 void WriteTimetable(const std::string& path, const TTimetable& table);
 

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(ReadTimetable(path) == TReadResult::Ok);
     } catch (const EInOutError& e) {
         FUZZ_CHECK(size < sizeof(TTimetable));
-        FUZZ_CHECK(std::strcmp(e.what(), "Read beyond end of file") == 0);
+        FUZZ_CHECK(e.Text == TText::ShortDataFile);
         return 0;
     }
     FUZZ_CHECK(size >= sizeof(TTimetable));

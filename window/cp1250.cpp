@@ -67,3 +67,34 @@ std::string ToAnsi(const QString& text) {
 }
 
 QString Text(TText id) { return FromAnsi(LangText(id)); }
+
+QString TextOrBuiltIn(TText id) {
+    try {
+        return Text(id);
+    } catch (const std::exception&) {
+        return FromAnsi(BuiltInText(id));
+    }
+}
+
+QString FillIn(const QString& text, const QStringList& args) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == QLatin1Char('%') && n >= 1 && n <= args.size()) {
+            result += args[n - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+QString ErrorText(const std::exception& error) {
+    // File paths and the system's texts are in the system's own encoding.
+    const auto* worded = dynamic_cast<const EWordedError*>(&error);
+    if (!worded) return QString::fromLocal8Bit(error.what());
+    QStringList args;
+    for (const std::string& arg : worded->Args) args << QString::fromLocal8Bit(arg);
+    return FillIn(TextOrBuiltIn(worded->Text), args);
+}

@@ -5,6 +5,8 @@
 #include "calendar_lang.hpp"
 
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <string>
 
 QString FromAnsi(const std::string& bytes);
@@ -12,3 +14,11 @@ QString FromAnsi(const std::string& bytes);
 std::string ToAnsi(const QString& text);
 // A language text in the language in use, as the window shows it.
 QString Text(TText id);
+// As Text, but when the language file cannot be read, the built-in wording: what tells
+// of a failure must not fail itself.
+QString TextOrBuiltIn(TText id);
+// The text with %1 .. %9 replaced by the arguments, in one pass.
+QString FillIn(const QString& text, const QStringList& args);
+// What the user is told of a failure: a worded one in the language in use, any other
+// by its own text.
+QString ErrorText(const std::exception& error);

@@ -2,6 +2,8 @@
 #include "message_boxes.hpp"
 #include "program_identity.hpp"
 #include "program_paths.hpp"
+#include "session_end.hpp"
+#include "start_up.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -64,14 +66,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     SetProgramIdentity();
-    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    const TProgramPaths paths = ChooseProgramPaths(programDir, SystemEnvironment);
-    MakeUserFolders(paths);
-    SetProgramPaths(paths);
-
     TQtMessageBoxes messages;
+    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    if (!SetUpProgramPaths(programDir, SystemEnvironment, messages)) return 1;
+
     TForm1 form(messages, EndProcess);
     messages.SetOwner(&form);
+    const TSessionWatch watch(form);
     form.show();
     return application.exec();
 }

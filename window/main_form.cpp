@@ -1,11 +1,13 @@
 #include "main_form.hpp"
 
 #include "calendar_lang.hpp"
+#include "calendar_menu.hpp"
 #include "cp1250.hpp"
-#include "edit_texts.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
+#include "lesson_marker.hpp"
+#include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "print_module.hpp"
@@ -16,6 +18,7 @@
 #include "settings.hpp"
 #include "string_grid.hpp"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,13 @@ template <class T> T* Named(T* object, const char* name) {
     return object;
 }
 
+// To screen readers the window is a frame, as a main window is; a plain widget would be
+// a filler.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TForm1")) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 } // namespace
 
 TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
@@ -62,6 +73,8 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Messages(messages), EndProgram(std::move(endProgram)) {
     setObjectName(QStringLiteral("Form1"));
+    static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
+    (void)accessibleInstalled;
     BuildControls();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -72,11 +85,12 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
             // A settings or language file that exists but cannot be read: going on would
             // show the wrong texts and timetable, and a later write could cost the user
             // their settings. Say why, and end, as with a bad language file.
-            Messages.Error(QString::fromLocal8Bit(error.what()));
+            Messages.Error(ErrorText(error));
             EndProgram(1);
         }
     });
     FollowClock();
+    Guard([this] { OfferRecovery(); });
 }
 
 // The controls outlive the form's own members while the window is torn down; an open
@@ -117,6 +131,7 @@ void TForm1::BuildControls() {
     hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
     nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont(Symbols, 32, true), Green);
+    oramarker = Named(new TLessonMarker(this), "oramarker");
 
     // The grid's hidden headers size themselves in the font they are born with, which
     // would load a font engine only for that. So the grid is born in its own font,
@@ -202,8 +217,10 @@ void TForm1::BuildControls() {
     Angol1 = item("Angol1", QStringLiteral("English"), &TForm1::Angol1Click);
     Hetfotol1 = item("Hetfotol1", Text(TText::MondayWeeksItem), &TForm1::Hetfotol1Click);
     Hetfotol1->setCheckable(true);
+    Csengetes1 = item("Csengetes1", Text(TText::TimesCaption), &TForm1::Csengetes1Click);
     Nyomtatas1 = item("Nyomtatas1", Text(TText::PrintCaption), &TForm1::Nyomtatas1Click);
     PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
+    Naptar1 = item("Naptar1", Text(TText::CalendarCaption), &TForm1::Naptar1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -225,10 +242,9 @@ void TForm1::Guard(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        // Error texts carry file paths, which are in the system's own encoding.
-        Messages.Error(QString::fromLocal8Bit(error.what()));
+        Messages.Error(ErrorText(error));
     } catch (...) {
-        Messages.Error(QStringLiteral("Unknown error"));
+        Messages.Error(TextOrBuiltIn(TText::UnknownError));
     }
 }
 
@@ -259,14 +275,16 @@ void TForm1::FormCreate() {
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     Modified = false;
     ShowTexts(refresh.Texts);
+    LessonTimes = refresh.LessonTimes;
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
         EnterEditMode();
         break;
-    case TTimetableOutcome::ReadFailed: throw EInOutError(refresh.Error); // the marker and the title stay as they were
+    case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
     case TTimetableOutcome::Read: ShowWeek(refresh.Week.Letter, StoredTable); break;
     }
+    ShowToday(refresh.Week);
     const int weekday = refresh.Week.Weekday;
     if (refresh.Week.MarkerShown) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
     nyil->setVisible(refresh.Week.MarkerShown);
@@ -293,6 +311,11 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Nyomtatas1->setText(text(TText::PrintCaption));
     PdfMentes1->setText(text(TText::PdfCaption));
     Hetfotol1->setText(text(TText::MondayWeeksItem));
+    const QString copyHint = Text(TText::CopyWeekHint);
+    BitBtn1->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("B"), QStringLiteral("A")}));
+    BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
+    Csengetes1->setText(text(TText::TimesCaption));
+    Naptar1->setText(text(TText::CalendarCaption));
     NameGrid();
 }
 
@@ -316,12 +339,30 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+    MarkLesson();
 }
 
 void TForm1::NameGrid() {
-    dsiplord->setAccessibleName(Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) +
-                                Text(TText::WeekWord));
-    dsiplord->setAccessibleDescription(GridKeysText());
+    const QString name =
+        Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
+    dsiplord->setAccessibleName(name);
+    // The lesson going on comes first: it is what a glance at the grid is for.
+    const QString keys = Text(TText::GridKeys);
+    dsiplord->setAccessibleDescription(MarkedLessonText.isEmpty() ? keys
+                                                                  : MarkedLessonText + QStringLiteral(". ") + keys);
+    // A screen reader reads out a change to the focused control only: the week button,
+    // pressed, names the other week in its caption and this one in its description.
+    hetselect->setAccessibleDescription(name);
+}
+
+// In viewing mode the keyboard starts on today's first lesson, and nothing is selected.
+void TForm1::ShowToday(const TWeekOfDate& week) {
+    const int column = week.MarkerShown ? week.Weekday - 1 : 0;
+    if (week.MarkerShown) {
+        QTableWidgetItem* header = dsiplord->horizontalHeaderItem(column); // the day's name, to screen readers
+        header->setText(FillIn(Text(TText::TodayColumn), {header->text()}));
+    }
+    if (!InEditMode()) dsiplord->StartAt(column, 0);
 }
 
 void TForm1::GridToWeek(char week) {
@@ -359,9 +400,11 @@ void TForm1::ShowEditControls(bool editing) {
     szerkesztes->setText(Text(editing ? TText::EditingCaption : TText::EditCaption));
     hetselect->setText(hetselect->text().left(4) +
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
+    MarkLesson();
 }
 
 void TForm1::EnterEditMode() {
+    ReadDataFileForEdit();
     ShowEditControls(true);
     WorkTable = StoredTable;
     QCoreApplication::processEvents();
@@ -385,14 +428,18 @@ void TForm1::LeaveEditMode() {
     else if (IsWeekEmpty('B'))
         CopyWeek('A', 'B');
 
+    // Nothing is lost: back to editing, as the user left it, to try again.
+    auto backToEditing = [&] {
+        WorkTable = edited;
+        ShowEditControls(true);
+        setWindowTitle(editingTitle);
+    };
     if (Modified && Messages.Confirm(Text(TText::SaveQuestion))) {
         try {
+            if (!MayOverwriteDataFile()) return backToEditing();
             WriteTimetable(DataFileName, WorkTable);
         } catch (...) {
-            // Nothing is lost: back to editing, as the user left it, to try again.
-            WorkTable = edited;
-            ShowEditControls(true);
-            setWindowTitle(editingTitle);
+            backToEditing();
             throw;
         }
         StoredTable = WorkTable;
@@ -400,6 +447,7 @@ void TForm1::LeaveEditMode() {
         ShowWeek(ShownWeek(), StoredTable);
     }
     History.End();
+    DropRecovery();
     QCoreApplication::processEvents();
     FormCreate();
     Modified = false;
@@ -431,10 +479,10 @@ void TForm1::FormCloseQuery(bool& canClose) {
         // The language file cannot be read any more. The window must still close, and
         // typing must not be dropped unasked: the grid tells whether it is being edited.
         canClose = !dsiplord->Editing();
-        if (canClose) return Messages.Error(QString::fromLocal8Bit(error.what()));
+        if (canClose) return Messages.Error(ErrorText(error));
     }
     if (question.isEmpty()) question = FromAnsi(BuiltInText(TText::CloseQuestion));
-    canClose = Messages.Confirm(question);
+    canClose = Messages.Confirm(question, TMessageBoxes::TAnswer::No); // Enter keeps the edits
 }
 
 void TForm1::Magyar1Click() {
@@ -462,10 +510,21 @@ void TForm1::Hetfotol1Click() {
 void TForm1::FollowClock() {
     auto* timer = Named(new QTimer(this), "ClockTimer");
     timer->setTimerType(Qt::VeryCoarseTimer);
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (NeedsRefresh()) Guard([this] { FormCreate(); });
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (NeedsRefresh())
+            Guard([this] { FormCreate(); });
+        else if (HandlersRunning == 0 && MarkDue() != ShownMark)
+            MarkLesson();
+        timer->start(ClockInterval());
     });
-    timer->start(ClockCheckMs);
+    timer->start(ClockInterval());
+}
+
+int TForm1::ClockInterval() const {
+    const std::optional<TTimeOfDay> next = NextMarkChange();
+    if (!next) return ClockCheckMs;
+    const int untilNext = (next->Seconds() - Now().Seconds()) * 1000 + 250; // a timer may fire a little early
+    return std::clamp(untilNext, 250, ClockCheckMs);
 }
 
 TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
@@ -493,11 +552,64 @@ void TForm1::Nyomtatas1Click() { PrintModule().PrintTimetable(this, PrintedPage(
 
 void TForm1::PdfMentes1Click() { PrintModule().SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
 
+void TForm1::Csengetes1Click() {
+    if (!EditLessonTimes(this, Messages, Csengetes1->text())) return;
+    LessonTimes = LoadLessonTimes();
+    MarkLesson();
+}
+
+TTimetable TForm1::TableAsItStands() const {
+    if (!InEditMode()) return StoredTable;
+    TTimetable table = WorkTable;
+    const char week = ShownWeek();
+    for (int day = 0; day < DaysPerWeek; ++day)
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            SetLesson(table, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
+    return table;
+}
+
+void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
+
+TMarkedLesson TForm1::MarkDue() const {
+    const TWeekOfDate today = WeekOfDate(Today(), WeekRuleInUse());
+    const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
+    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, Now()) : TMarkedLesson{};
+}
+
+void TForm1::MarkLesson() {
+    const TMarkedLesson marked = ShownMark = MarkDue();
+    QLabel* lessonNumbers[] = {Label3, Label4, Label5, Label6, Label7, Label8, Label2};
+    MarkedLessonText.clear();
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
+        QString times = span ? SpanText(*span) : QString();
+        lessonNumbers[lesson]->setToolTip(times);
+        if (lesson == marked.Lesson) {
+            const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
+            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times});
+        }
+        lessonNumbers[lesson]->setAccessibleDescription(times);
+        // The number of the lesson going on takes the marker's colour as well.
+        const bool now = lesson == marked.Lesson && marked.State == TLessonState::Now;
+        if (lessonNumbers[lesson]->palette().color(QPalette::WindowText) != (now ? Green : Olive))
+            SetColours(lessonNumbers[lesson], now ? Green : Olive);
+    }
+    if (marked.State != TLessonState::None)
+        oramarker->Mark(lessonNumbers[marked.Lesson], marked.State == TLessonState::Next);
+    oramarker->setAccessibleName(MarkedLessonText);
+    oramarker->setVisible(marked.State != TLessonState::None);
+    NameGrid();
+}
+
+std::optional<TTimeOfDay> TForm1::NextMarkChange() const { return NextLessonChange(LessonTimes, Now()); }
+
 void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
 
 void TForm1::dsiplordCellsReplaced(int cutTexts, int droppedTexts) {
     Modified = true;
-    if (cutTexts > 0 || droppedTexts > 0) Messages.Information(PasteReportText(cutTexts, droppedTexts));
+    if (cutTexts > 0 || droppedTexts > 0)
+        Messages.Information(
+            FillIn(Text(TText::PasteReport), {QString::number(cutTexts), QString::number(droppedTexts)}));
 }
 
 TEditState TForm1::EditState() const {
@@ -528,17 +640,18 @@ void TForm1::Redo() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    bool canClose = false;
-    Handle([&] { FormCloseQuery(canClose); });
+    bool canClose = SessionEnds;
+    if (!canClose) Handle([&] { FormCloseQuery(canClose); });
+    if (canClose && !SessionEnds) DropRecovery();
     event->setAccepted(canClose);
 }
 
 QMenu* TForm1::PopupMenu() {
     if (!PopupMenu1) {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1});
+        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1});
         PopupMenu1->addSeparator();
-        PopupMenu1->addActions({Nyomtatas1, PdfMentes1});
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1});
     }
     return PopupMenu1;
 }

@@ -3,10 +3,13 @@
 
 #include "calendar_lang.hpp"
 #include "edit_history.hpp"
+#include "lesson_times.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QAction;
 class QGroupBox;
@@ -14,11 +17,13 @@ class QLabel;
 class QMenu;
 class QRadioButton;
 class TFancyButton;
+class TLessonMarker;
 class TMessageBoxes;
 class TStringGrid;
 struct TPrintedPage;
 
 class TWindowTexts;
+struct TWeekOfDate;
 
 // Ends the program at once with the given exit status, writing nothing more. If one
 // returns (as a test's may), the refresh that called it goes no further.
@@ -33,6 +38,20 @@ public:
 
     // Whether the user has changed a cell's text since the last full refresh.
     bool IsModified() const { return Modified; }
+
+    // The desktop session is ending. Typing is asked about as a close asks, when mayAsk
+    // (which asks the session's leave to) allows it, and otherwise kept in the recovery
+    // file. False when the user stays: the session's end is then to be cancelled.
+    bool SessionEnding(const std::function<bool()>& mayAsk);
+    // The program is ending where no one can be asked (a signal, a lost display): the
+    // typing goes to the recovery file. Never throws.
+    void KeepTyping();
+    // Marks the lesson going on, or else the next one, beside its number: in viewing
+    // mode, on a school day, while the current week is shown. The window calls it
+    // whenever what it shows changes; its clock timer at NextMarkChange.
+    void MarkLesson();
+    // When the lesson to mark next changes by the clock; none after the day's lessons.
+    std::optional<TTimeOfDay> NextMarkChange() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +89,12 @@ private:
     QAction* Hetfotol1; // weeks begin on Monday
     QAction* Nyomtatas1;
     QAction* PdfMentes1;
+    QAction* Csengetes1; // lesson times
+    QAction* Naptar1;    // export to calendar
+    TLessonMarker* oramarker;
+    TLessonTimes LessonTimes;
+    // What a screen reader hears first of the grid: the lesson going on, or the next.
+    QString MarkedLessonText;
 
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
@@ -93,6 +118,8 @@ private:
     void Hetfotol1Click();
     void Nyomtatas1Click();
     void PdfMentes1Click();
+    void Csengetes1Click();
+    void Naptar1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
     void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
 
@@ -120,8 +147,11 @@ private:
     void CheckParity(bool evenWeekIsB);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
+    void ShowToday(const TWeekOfDate& week);
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
+    // The timetable as it stands: as stored, or in edit mode as typed. Nothing is saved.
+    TTimetable TableAsItStands() const;
     // The pop-up menu, made on its first use: most starts never open it.
     QMenu* PopupMenu();
     // The menu key and Shift+F10 open the language menu over the focused control.
@@ -140,6 +170,23 @@ private:
     // Whether the window shows a state the clock has left, and a refresh may run now:
     // never in edit mode, never inside another handler (its message box or dialog).
     bool NeedsRefresh() const;
+    // The lesson to mark now, and the one marked on screen.
+    TMarkedLesson MarkDue() const;
+    TMarkedLesson ShownMark{};
+    // Until the next tick: the next lesson's start or end, if that comes first.
+    int ClockInterval() const;
+
+    // Typing is never lost unasked. An edit remembers the data file it began from, and a
+    // save asks before it writes over what another program saved meanwhile. Typing that
+    // could not be asked about is kept in a recovery file, offered back at the next start.
+    std::optional<std::string> EditStart;
+    std::string OwnRecovery;  // the recovery file this window wrote or restored from
+    bool SessionEnds = false; // the session's end has been answered for: closing asks no more
+    void ReadDataFileForEdit();
+    bool MayOverwriteDataFile();
+    TTimetable WorkingCopy() const; // with the typing that the grid holds, editors included
+    void OfferRecovery();
+    void DropRecovery();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

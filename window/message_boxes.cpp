@@ -1,5 +1,7 @@
 #include "message_boxes.hpp"
 
+#include "cp1250.hpp"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -21,18 +23,23 @@ int Show(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QSt
 } // namespace
 
 void TQtMessageBoxes::Information(const QString& text) {
-    Show(Owner, QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::Ok);
+    Show(Owner, QMessageBox::Information, TextOrBuiltIn(TText::InformationTitle), text, QMessageBox::Ok,
+         QMessageBox::Ok);
 }
 
-bool TQtMessageBoxes::Confirm(const QString& text) {
-    return Show(Owner, QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::Yes) == QMessageBox::Yes;
+bool TQtMessageBoxes::Confirm(const QString& text, TAnswer byDefault) {
+    return Show(Owner, QMessageBox::Question, TextOrBuiltIn(TText::ConfirmTitle), text,
+                QMessageBox::Yes | QMessageBox::No,
+                byDefault == TAnswer::Yes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TQtMessageBoxes::Error(const QString& text) {
-    Show(Owner, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    Show(Owner, QMessageBox::Critical, TextOrBuiltIn(TText::ErrorTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+// The plain box bears the program's title, as the window does.
 void TQtMessageBoxes::Plain(const QString& text) {
-    Show(Owner, QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, QMessageBox::Ok);
+    QString title = TextOrBuiltIn(TText::ProgramTitle);
+    if (title.isEmpty()) title = QCoreApplication::applicationName();
+    Show(Owner, QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }

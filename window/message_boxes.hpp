@@ -7,21 +7,27 @@ class QWidget;
 
 class TMessageBoxes {
 public:
+    enum class TAnswer { Yes, No };
+
     virtual ~TMessageBoxes() = default;
     virtual void Information(const QString& text) = 0; // information icon, OK
-    virtual bool Confirm(const QString& text) = 0;     // confirmation icon, Yes / No; true for Yes
-    virtual void Error(const QString& text) = 0;       // error icon, OK
-    virtual void Plain(const QString& text) = 0;       // no icon, OK
+    // Confirmation icon, Yes / No; true for Yes. Enter gives the default answer.
+    virtual bool Confirm(const QString& text, TAnswer byDefault) = 0;
+    bool Confirm(const QString& text) { return Confirm(text, TAnswer::Yes); }
+    virtual void Error(const QString& text) = 0; // error icon, OK
+    virtual void Plain(const QString& text) = 0; // no icon, OK
 };
 
-// Real Qt message boxes. A carriage return in a text breaks the line, as on Windows.
+// Real Qt message boxes, titled in the language in use. A carriage return in a text
+// breaks the line, as on Windows.
 class TQtMessageBoxes : public TMessageBoxes {
 public:
     // The boxes are centred over the owner while it is on screen.
     void SetOwner(QWidget* owner) { Owner = owner; }
 
+    using TMessageBoxes::Confirm;
     void Information(const QString& text) override;
-    bool Confirm(const QString& text) override;
+    bool Confirm(const QString& text, TAnswer byDefault) override;
     void Error(const QString& text) override;
     void Plain(const QString& text) override;
 

@@ -1,8 +1,9 @@
-// The page's texts and week, worked out in the program itself: they read the language
-// file and the week rule, which the print module does not carry.
+// The page's texts, week and lesson times, worked out in the program itself: they come
+// from the language and settings files, which the print module does not read.
 #include "print_page.hpp"
 
 #include "cp1250.hpp"
+#include "lesson_times_dialog.hpp"
 #include "refresh.hpp"
 
 TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
@@ -15,5 +16,6 @@ TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
     page.WeekWord = FromAnsi(texts[TText::WeekWord]);
     page.CurrentWeek = week.Letter;
     page.ParityWord = FromAnsi(texts[week.ParityWord]);
+    for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
     return page;
 }

@@ -1,38 +1,40 @@
 #include "print_module.hpp"
 
+#include "cp1250.hpp"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
-#include <stdexcept>
 
 namespace {
 
 [[noreturn]] void Fail(const QString& reason) {
-    throw std::runtime_error(QStringLiteral("Printing is not available: %1").arg(reason).toLocal8Bit().toStdString());
+    throw EWordedError(TText::PrintUnavailable, {reason.toLocal8Bit().toStdString()});
 }
 
 } // namespace
 
 const TPrintModule& LoadPrintModule(const QString& programDir) {
-    if (!QDir::isAbsolutePath(programDir)) Fail(QStringLiteral("the program's folder is not known"));
     const QString file = QLatin1String(PrintModuleFile);
     const QString beside = QDir::cleanPath(programDir + QLatin1Char('/') + file);
+    if (!QDir::isAbsolutePath(programDir)) Fail(beside + QStringLiteral(": not an absolute path"));
     const QString system = QDir::cleanPath(programDir + QStringLiteral("/../lib/pelvanto/") + file);
     const QString path = QFileInfo::exists(system) && !QFileInfo::exists(beside) ? system : beside;
     // Every symbol is bound now, so that a module that does not fit this system fails here,
     // with its reason in the box, instead of ending the program at its first use.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) Fail(QString::fromLocal8Bit(dlerror()));
-    using TEntry = const TPrintModule* (*)();
+    using TEntry = const TPrintModule* (*)(const TProgramTexts*);
     const auto entry = reinterpret_cast<TEntry>(dlsym(handle, PrintModuleEntry));
-    const TPrintModule* module = entry ? entry() : nullptr;
-    if (!module || module->Version != PrintModuleVersion || !module->PrintTimetable || !module->SaveTimetablePdf) {
+    if (!entry) {
+        const QString reason = QString::fromLocal8Bit(dlerror());
         dlclose(handle);
-        Fail(QStringLiteral("%1 does not belong to this version of the program").arg(QDir::toNativeSeparators(path)));
+        Fail(reason);
     }
-    return *module;
+    static const TProgramTexts texts{TextOrBuiltIn, FillIn};
+    return *entry(&texts);
 }
 
 const TPrintModule& PrintModule() {

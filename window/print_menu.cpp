@@ -1,5 +1,6 @@
 #include "print_menu.hpp"
 
+#include "cp1250.hpp"
 #include "print_page.hpp"
 
 #include <QDir>
@@ -26,10 +27,7 @@ QString SuggestedPdfName(const QString& title) {
 
 void PrintTimetable(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption) {
     if (QPrinterInfo::availablePrinters().isEmpty())
-        throw std::runtime_error(QStringLiteral("No printer is set up. Use \"%1\" instead.")
-                                     .arg(pdfItemCaption)
-                                     .toLocal8Bit()
-                                     .toStdString());
+        throw std::runtime_error(FillIn(TextOrBuiltIn(TText::NoPrinter), {pdfItemCaption}).toLocal8Bit().toStdString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(page.Title);

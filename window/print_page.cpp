@@ -1,5 +1,6 @@
 #include "print_page.hpp"
 
+#include "cp1250.hpp"
 #include "looks.hpp"
 #include "safe_file.hpp"
 #include "timetable.hpp"
@@ -18,7 +19,10 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLocal8Bit().toStdString()); }
+// The text in the language in use; Qt's own reason (the system's) goes in as it is.
+[[noreturn]] void Fail(TText text, const QStringList& args) {
+    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
+}
 
 QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
 
@@ -56,7 +60,13 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     painter.drawText(QPointF(area.left(), Baseline(headingFont, device, area.top(), headingHeight)), heading);
 
     const double top = area.top() + headingHeight;
-    const double numberWidth = rowHeight * 1.2;
+    // Times, when there are any, stand in a smaller font beside the lesson numbers.
+    const bool timed = std::any_of(page.Times.begin(), page.Times.end(), [](const QString& t) { return !t.isEmpty(); });
+    const QFont timeFont = PageFont(rowHeight * 0.4, false);
+    const double timeWidth =
+        timed ? QFontMetricsF(timeFont, device).horizontalAdvance(QStringLiteral("00:00\u201300:00")) + rowHeight * 0.3
+              : 0;
+    const double numberWidth = rowHeight * 1.2 + timeWidth;
     const double columnWidth = (area.width() - numberWidth) / DaysPerWeek;
     const double padding = rowHeight * 0.15;
     const QFont dayFont = PageFont(rowHeight * 0.55, true);
@@ -71,8 +81,12 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const double rowTop = top + rowHeight * (lesson + 1);
         const double baseline = Baseline(lessonFont, device, rowTop, rowHeight);
-        DrawFitted(painter, area.left() + numberWidth / 2, Baseline(dayFont, device, rowTop, rowHeight), numberWidth,
+        const double numberMiddle = area.left() + (numberWidth - timeWidth) / 2;
+        DrawFitted(painter, numberMiddle, Baseline(dayFont, device, rowTop, rowHeight), numberWidth - timeWidth,
                    QString::number(lesson + 1), dayFont);
+        if (timed)
+            DrawFitted(painter, area.left() + numberWidth - timeWidth / 2,
+                       Baseline(timeFont, device, rowTop, rowHeight), timeWidth, page.Times.value(lesson), timeFont);
         for (int day = 0; day < DaysPerWeek; ++day)
             DrawFitted(painter, columnMiddle(day), baseline, columnWidth - 2 * padding,
                        lessons.value(day * LessonsPerDay + lesson), lessonFont);
@@ -140,6 +154,7 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
     // and it took FIFOs and devices for files.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
+    const QString shownName = QDir::toNativeSeparators(fileName);
     {
         QPdfWriter writer(&pdf);
         writer.setTitle(page.Title);
@@ -147,15 +162,13 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        if (!PaintTimetablePage(writer, page))
-            Fail(QStringLiteral("Cannot save %1: the page could not be drawn").arg(QDir::toNativeSeparators(fileName)));
+        if (!PaintTimetablePage(writer, page)) Fail(TText::CannotSave, {shownName, TextOrBuiltIn(TText::UnknownError)});
     }
     try {
         SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
                         std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
     } catch (const EFileError& e) {
-        Fail(QStringLiteral("Cannot save %1: %2")
-                 .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(e.SystemText.c_str())));
+        Fail(TText::CannotSave, {shownName, QString::fromLocal8Bit(e.SystemText.c_str())});
     }
 }
 
@@ -163,5 +176,5 @@ void PrintPage(QPrinter& printer, const TPrintedPage& page) {
     if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
     const QString target =
         printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
-    Fail(target.isEmpty() ? QStringLiteral("Cannot print") : QStringLiteral("Cannot print to %1").arg(target));
+    Fail(TText::CannotPrint, {target});
 }

@@ -20,11 +20,13 @@ struct TPrintedPage {
     char CurrentWeek = 'A'; // the week that is current today ...
     QString ParityWord;     // ... and its parity word, shown in its heading
     QStringList Lessons[2]; // weeks A and B: 35 texts each, Monday's 7 lessons first
+    QStringList Times;      // of lessons 1 .. 7, "08:00–08:45"; empty for a lesson without one
 };
 
-// The page's texts in the language in use, the date of printing and the week that is
-// current on it, worked out as the window's refresh does; the caller adds the lessons.
-// The program's own; what follows is the print module's (print_module.hpp).
+// The page's texts in the language in use, the date of printing, the week that is
+// current on it and the lesson times, worked out as the window's refresh does; the
+// caller adds the lessons. The program's own; what follows is the print module's
+// (print_module.hpp).
 TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule);
 
 // Paints the page over the whole of the device: black on white, whatever was there.

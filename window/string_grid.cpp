@@ -1,8 +1,10 @@
 #include "string_grid.hpp"
 
+#include "grid_accessible.hpp"
 #include "grid_clipboard.hpp"
 #include "looks.hpp"
 #include "plain_cell.hpp"
+#include "timetable.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,24 +15,42 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// The accessible name is made when asked for, so it always has the current text
-// and headers, and the cell's own text is never touched.
+// The accessible name and the tool tip are made when asked for, so they always have the
+// current text, headers and column width, and the cell's own text is never touched.
 class TCell : public QTableWidgetItem {
 public:
     TCell() : QTableWidgetItem(UserType) {}
 
     QVariant data(int role) const override {
         const auto* grid = static_cast<const TStringGrid*>(tableWidget());
-        if (role != Qt::AccessibleTextRole || !grid) return QTableWidgetItem::data(role);
-        return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
+        if (grid && role == Qt::AccessibleTextRole)
+            return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
+        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? text() : QVariant();
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    // The style draws a cell's text inside a margin on either side.
+    bool WiderThanCell(const TStringGrid& grid) const {
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        return grid.fontMetrics().horizontalAdvance(text()) > grid.columnWidth(column()) - 2 * margin;
     }
 };
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid: true, with the direction, for those keys.
+bool IsLeavingKey(const QKeyEvent& key, bool& forward) {
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || !(key.modifiers() & Qt::ControlModifier)) return false;
+    forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+    return true;
+}
 
 class TCellDelegate : public QStyledItemDelegate {
 public:
@@ -51,6 +71,7 @@ public:
             // A borderless box in the grid's colours; text selected in it is marked as
             // in any other text box, not in the colours of the grid's selected cells.
             line->setFrame(false);
+            line->setMaxLength(int(MaxLessonLength)); // what the data file keeps
             QPalette palette = line->palette();
             const QPalette standard = QApplication::palette(line);
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -63,6 +84,28 @@ public:
             });
         }
         return editor;
+    }
+
+    // The editor would take Ctrl+Tab for a Tab to the next cell, and a block from a
+    // spreadsheet as one text with its tabs and line breaks: the block goes to the
+    // cells, from this one on, as it does with no editor open.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        bool forward = true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsLeavingKey(*key, forward)) {
+                Grid->LeaveGrid(forward);
+                return true;
+            }
+            const QString pasted = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : QString();
+            if (std::any_of(pasted.cbegin(), pasted.cend(),
+                            [](QChar c) { return c == '\t' || c == '\n' || c == '\r'; })) {
+                Grid->CommitEditor();
+                Grid->PasteCells();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
 private:
@@ -97,6 +140,7 @@ constexpr QAbstractItemView::EditTriggers EditingTriggers =
 } // namespace
 
 TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(rows, columns, parent) {
+    InstallGridAccessible();
     setItemDelegate(new TCellDelegate(this));
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) setItem(row, column, new TCell);
@@ -135,6 +179,8 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(
     palette.setColor(QPalette::Window, White);
     DropMark->setPalette(palette);
     DropMark->hide();
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
 QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
@@ -146,7 +192,71 @@ TGridCell TStringGrid::CurrentCell() const {
     return current.isValid() ? TGridCell{current.column(), current.row()} : TGridCell{};
 }
 
-void TStringGrid::SetCurrentCell(int column, int row) { setCurrentCell(row, column); }
+void TStringGrid::SetCurrentCell(int column, int row) {
+    Parked = QPersistentModelIndex();
+    setCurrentCell(row, column);
+}
+
+void TStringGrid::StartAt(int column, int row) {
+    clearSelection();
+    const QModelIndex cell = model()->index(row, column);
+    if (HasFocusWithin()) {
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    } else {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        Parked = cell;
+    }
+}
+
+bool TStringGrid::HasFocusWithin() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == this || isAncestorOf(focused));
+}
+
+// The current cell is put aside while another control has the focus, and taken up again
+// when the grid gets it back. A window that loses the focus keeps it.
+void TStringGrid::FocusChanged(QWidget* now) {
+    if (!now || now == this || isAncestorOf(now) || !currentIndex().isValid()) return;
+    Parked = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    if (Parked.isValid()) {
+        selectionModel()->setCurrentIndex(Parked, QItemSelectionModel::NoUpdate); // unannounced while parked
+        Parked = QPersistentModelIndex();
+    }
+    QTableWidget::focusInEvent(event);
+    // Screen readers hear of the grid's focus after this; of its current cell after that.
+    // A click announces the cell it makes current.
+    if (event->reason() != Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus()) Announce(QAccessible::Focus, currentIndex());
+            },
+            Qt::QueuedConnection);
+}
+
+// Qt's table view numbers the cells in these events as if the hidden headers were
+// there; the grid's accessible table numbers them without (see grid_accessible.hpp).
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current.isValid() && hasFocus() && !Parked.isValid()) Announce(QAccessible::Focus, current);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void TStringGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    Announce(QAccessible::SelectionAdd, selected.indexes().value(0));
+    Announce(QAccessible::SelectionRemove, deselected.indexes().value(0));
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void TStringGrid::Announce(QAccessible::Event type, const QModelIndex& index) {
+    if (!QAccessible::isActive() || !index.isValid()) return;
+    QAccessibleEvent event(this, type);
+    event.setChild(AccessibleCellIndex(*this, index.column(), index.row()));
+    QAccessible::updateAccessibility(&event);
+}
 
 void TStringGrid::SelectCells(TGridCell corner, TGridCell otherCorner) {
     selectionModel()->select(
@@ -387,8 +497,8 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         return ClearCells();
     }
     // Tab goes from cell to cell; Ctrl+Tab leaves the grid from any cell.
-    if (modifiers & Qt::ControlModifier && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab))
-        return LeaveGrid(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+    bool forward = true;
+    if (IsLeavingKey(*event, forward)) return LeaveGrid(forward);
     QTableWidget::keyPressEvent(event);
 }
 
@@ -399,7 +509,10 @@ bool TStringGrid::AtEnd(bool forward) const {
                    : current.row() == 0 && current.column() == 0;
 }
 
-void TStringGrid::LeaveGrid(bool forward) { QAbstractScrollArea::focusNextPrevChild(forward); }
+void TStringGrid::LeaveGrid(bool forward) {
+    CommitEditor(); // the focus comes back to the grid, and goes on from there
+    QAbstractScrollArea::focusNextPrevChild(forward);
+}
 
 // Tab past the last cell, or Shift+Tab before the first, goes on to the next control.
 bool TStringGrid::focusNextPrevChild(bool next) {

@@ -2,11 +2,14 @@
 // Its rows and columns can be moved: by dragging their handles (controls beside the
 // grid that stand for a row or a column) and with Ctrl+Shift and the arrow keys.
 // Blocks of cells go to and come from the clipboard as a spreadsheet's are; while
-// editing is on, a pasted text is held as the data file will store it.
+// editing is on, a pasted text is held as the data file will store it and a typed one
+// is no longer than the file keeps. A text wider than its cell is its tool tip.
 // Cells are named by column, then row, everywhere.
 #pragma once
 
+#include <QAccessible>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 
 struct TGridCell {
@@ -25,6 +28,9 @@ public:
     // The cell that has the keyboard; {-1, -1} when none.
     TGridCell CurrentCell() const;
     void SetCurrentCell(int column, int row);
+    // The keyboard's cell for now, or for when the grid next gets the focus; nothing is
+    // selected.
+    void StartAt(int column, int row);
     // The cells of the rectangle between two corners become the selection; the current
     // cell stays where it is.
     void SelectCells(TGridCell corner, TGridCell otherCorner);
@@ -38,6 +44,8 @@ public:
     bool Editing() const;
     // Puts the text of an open cell editor into its cell and closes the editor.
     void CommitEditor();
+    // The focus goes on to the next (previous) control; an open editor's text stays.
+    void LeaveGrid(bool forward);
 
     // The selected block (or the current cell) as tab-separated lines and as an HTML table.
     void CopyCells() const;
@@ -70,8 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget* editor) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     // Qt's own cell functions and signals name the row first; kept out of reach, so
@@ -110,12 +121,17 @@ private:
     int DropPlace(Qt::Orientation along, const QPoint& global) const;
     void ShowDropMark(Qt::Orientation along, int from, int to);
     bool AtEnd(bool forward) const;
-    void LeaveGrid(bool forward);
+    bool HasFocusWithin() const;
+    void FocusChanged(QWidget* now);
+    void Announce(QAccessible::Event type, const QModelIndex& index);
     // The selected rectangle, or the current cell alone; empty when there is neither.
     QRect SelectedBlock() const; // x: columns, y: rows
     void ReplaceCells(int cutTexts, int droppedTexts);
 
     QHash<QObject*, std::pair<Qt::Orientation, int>> Handles;
+    // The current cell while the focus is elsewhere: a screen reader would take a current
+    // cell for the focused one.
+    QPersistentModelIndex Parked;
     TDrag Drag;
     QWidget* DropMark;
 };

@@ -29,6 +29,7 @@ void ResetProgramState(const std::string& dir, TClock clock) {
     LangFileName.clear();
     CurrentLanguage = "Default";
     SetClock(std::move(clock));
+    SetTimeClock({});
     SetProgramPaths(PathsBeside(dir));
 }
 

@@ -119,6 +119,50 @@ TEST_F(LanguageTest, TextsNewerThanTheFileHaveBuiltInWordings) {
                                                 "dik");
 }
 
+// Placeholders are filled in one pass: what an argument holds is never filled again.
+TEST(FillInTest, FillsEachPlaceholderOnce) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Cannot save %1: %2", {"/a%2b", "No space"}, "Cannot save /a%2b: No space"},
+        {"%2 before %1", {"x", "y"}, "y before x"},
+        {"100% sure of %3", {"x"}, "100% sure of %3"},
+        {"%", {}, "%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FillIn(c.text, c.args), c.expected) << c.text;
+}
+
+// A worded failure is in English to the program, whatever language the window speaks.
+TEST_F(LanguageTest, WordedErrorKeepsItsPartsAndSpeaksEnglishInWhat) {
+    CurrentLanguage = "Magyar";
+    const EWordedError error(TText::CannotSave, {"/f.dat", "No space left on device"});
+    EXPECT_STREQ(error.what(), "Cannot save /f.dat: No space left on device");
+    EXPECT_EQ(error.Text, TText::CannotSave);
+    EXPECT_EQ(BuiltInText(TText::CannotSave), "Nem siker\xFClt menteni: %1 (%2)");
+}
+
+// A language file without the newer texts reads as the shipped one does.
+TEST_F(LanguageTest, BuiltInWordingsAreTheShippedOnes) {
+    LangFileName = Path(LanguageFile).string(); // no such file
+    const TIniFile shipped(ShippedLanguageFile);
+    for (const char* language : {"Magyar", "English"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage = language;
+        for (TextId id = TextId(TText::CloseQuestion); id <= TextId(TText::CalendarReport); ++id) {
+            const std::string builtIn = BuiltInText(TText(id));
+            if (id >= TextId(TText::TimesCaption)) {
+                EXPECT_NE(builtIn, "") << "text " << id;
+            }
+            if (!builtIn.empty()) {
+                EXPECT_EQ(builtIn, shipped.ReadString(language, LangKey(id), "")) << "text " << id;
+            }
+        }
+    }
+}
+
 TEST_F(LanguageTest, ExistingLanguageIsKeptWithoutWriting) {
     UseLanguageFile("[Languages]\n00000=-\n[English]\n00001=Monday\n");
     CurrentLanguage = "English";
@@ -215,6 +259,12 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
             }
         EXPECT_NE(text(language, TText::EditingCaption), text(language, TText::EditCaption));
         EXPECT_NE(text(language, TText::WeekButtonEditing), text(language, TText::WeekButtonViewing));
+        // A text with a built-in wording reads the same from the file and without it.
+        CurrentLanguage = language;
+        for (TextId id = 1; id < 100; ++id)
+            if (const std::string builtIn = BuiltInText(TText(id)); !builtIn.empty()) {
+                EXPECT_EQ(text(language, TText(id)), builtIn) << "text " << id;
+            }
     }
     EXPECT_EQ(text("Magyar", TText::Monday), "H\xE9tf\xF5");
 }

@@ -9,9 +9,9 @@
 #include "test_util.hpp"
 #include "timetable.hpp"
 
+#include <fcntl.h>
 #include <set>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -59,7 +59,7 @@ TEST_F(ProgramDirTest, AFailingReadIsAnError) {
     EXPECT_EQ(bytes, "kept");
     TIniFile ini("/proc/self/mem");
     EXPECT_EQ(ErrorOf([&] { ini.ReadString("Default", "Nyelv", ""); }),
-              "Unable to read /proc/self/mem: Input/output error");
+              "Cannot read /proc/self/mem: Input/output error");
     EXPECT_THROW(ini.WriteString("Default", "Nyelv", "x"), EIniReadError);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ProgramDirTest, ASaveWritesThroughALinkToItsFile) {
             EXPECT_EQ(fs::read_symlink(Path(name)), to);
         }
         if (!c.Error.empty()) {
-            EXPECT_EQ(error, c.Error + ": " + Path("timetable.dat").string());
+            EXPECT_EQ(error, "Cannot save " + Path("timetable.dat").string() + ": " + c.Error);
             EXPECT_EQ(Listing(Path("store")), std::set<std::string>{"kept.dat"});
             continue;
         }
@@ -198,7 +198,7 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
         EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.Path, bytes); }), c.SaveError + ": " + c.Path);
         EXPECT_THROW(TIniFile(c.Path).SectionExists("Languages"), EIniReadError);
         if (c.Path.starts_with("/dev")) continue; // never written to, even as root
-        EXPECT_EQ(ErrorOf([&] { WriteTimetable(c.Path, TTimetable{}); }), c.SaveError + ": " + c.Path);
+        EXPECT_EQ(ErrorOf([&] { WriteTimetable(c.Path, TTimetable{}); }), "Cannot save " + c.Path + ": " + c.SaveError);
         EXPECT_THROW(TIniFile(c.Path).WriteString("Default", "Nyelv", "x"), EIniFileException);
     }
     EXPECT_EQ(Listing(Dir), before);
@@ -208,7 +208,7 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
 
     // The settings file itself may be one of them: an error, and no first-run file.
     fs::create_directory(SettingsFileName());
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to read " + SettingsFileName() + ": Is a directory");
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot read " + SettingsFileName() + ": Is a directory");
 }
 
 TEST_F(ProgramDirTest, AValueIsOneLine) {
@@ -223,7 +223,7 @@ TEST_F(ProgramDirTest, AValueIsOneLine) {
     // A program folder whose name holds a line break cannot have its path written.
     fs::create_directory(Path("line\nbreak"));
     SetProgramPaths(PathsBeside(Path("line\nbreak").string()));
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to write to " + SettingsFileName());
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot save " + SettingsFileName() + ": Invalid argument");
     EXPECT_TRUE(fs::is_empty(Path("line\nbreak")));
 }
 

@@ -36,8 +36,9 @@ TEST_F(AsUserTest, ProtectedFilesAreRefusedAndKeepEveryByte) {
     ::chmod(data.c_str(), 0444);
     ::chmod(SettingsFileName().c_str(), 0444);
 
-    EXPECT_EQ(ErrorOf([&] { WriteTimetable(data.string(), TTimetable{}); }), "Permission denied: " + data.string());
-    EXPECT_EQ(ErrorOf([] { SaveParity(false); }), "Unable to write to " + SettingsFileName());
+    EXPECT_EQ(ErrorOf([&] { WriteTimetable(data.string(), TTimetable{}); }),
+              "Cannot save " + data.string() + ": Permission denied");
+    EXPECT_EQ(ErrorOf([] { SaveParity(false); }), "Cannot save " + SettingsFileName() + ": Permission denied");
     EXPECT_EQ(ReadBytes(data), Record);
     EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nNyelv=English\r\n");
     EXPECT_EQ(ModeOf(data), 0444u);
@@ -49,7 +50,7 @@ TEST_F(AsUserTest, UnreadableFilesAreNeverTakenForMissingOnes) {
     const std::string settings = "[Default]\r\nDBFN=/somewhere/t.dat\r\nNyelv=English\r\n";
     WriteBytes(SettingsFileName(), settings);
     ::chmod(SettingsFileName().c_str(), 0200);
-    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Unable to read " + SettingsFileName() + ": Permission denied");
+    EXPECT_EQ(ErrorOf([] { LoadSettings(); }), "Cannot read " + SettingsFileName() + ": Permission denied");
     EXPECT_THROW(SaveLanguage("Magyar"), EIniReadError); // no read-modify-write on what was not read
     ::chmod(SettingsFileName().c_str(), 0600);
     EXPECT_EQ(ReadBytes(SettingsFileName()), settings);
@@ -77,7 +78,7 @@ TEST_F(AsUserTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_EQ(Listing(Dir).size(), 2u);
     // A new file cannot be made there at all.
     EXPECT_EQ(ErrorOf([&] { WriteTimetable(Path("new.dat").string(), table); }),
-              "Permission denied: " + Path("new.dat").string());
+              "Cannot save " + Path("new.dat").string() + ": Permission denied");
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST_F(IniTest, FailedWriteRaisesAndLeavesTheFileAlone) {
         TIniFile(badPath).WriteString("S", "k", "v");
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + badPath);
+        EXPECT_EQ(e.Text, TText::CannotSave);
+        EXPECT_EQ(e.Args, (std::vector<std::string>{badPath, "Not a directory"}));
     }
 
     // A write that fails halfway (the file size limit is hit) keeps the old file whole.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ void PathsCaseTest::TearDown() {
     if (Root.empty()) return;
     // Read-only folders must be opened up again before their contents can go.
     for (const auto& entry : fs::recursive_directory_iterator(Root))
-        if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all);
+        if (entry.is_directory() && !entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all);
     fs::remove_all(Root);
 }
 
@@ -40,6 +41,14 @@ void PathsCaseTest::Run(const TPathsCase& c) {
         fs::create_directories((CaseRoot / file).parent_path());
         std::ofstream(CaseRoot / file) << "[Magyar]\r\n";
     }
+    for (const auto& [dir, mode] : c.Modes) {
+        fs::create_directories(CaseRoot / dir);
+        ::chmod((CaseRoot / dir).c_str(), mode);
+    }
+    for (const auto& [link, target] : c.Links) {
+        fs::create_directories((CaseRoot / link).parent_path());
+        fs::create_directory_symlink(Expand(target), CaseRoot / link);
+    }
     for (const std::string& dir : c.ReadOnly)
         fs::permissions(CaseRoot / dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -49,10 +58,15 @@ void PathsCaseTest::Run(const TPathsCase& c) {
     };
     // From inside the tree, so that a relative path, if it were taken, would find files.
     TProgramPaths got;
-    {
+    std::string error;
+    try {
         const TWorkingFolder cwd(CaseRoot);
         got = ChooseProgramPaths((CaseRoot / c.ProgramDir).string(), env);
+    } catch (const EProgramPathsError& e) {
+        error = e.what();
     }
+    EXPECT_EQ(error, Expand(c.Error));
+    if (!error.empty()) return;
     EXPECT_EQ(got.SettingsFile, Expand(c.Expected.SettingsFile));
     EXPECT_EQ(got.DefaultDataFile, Expand(c.Expected.DefaultDataFile));
     EXPECT_EQ(got.LanguageFile, Expand(c.Expected.LanguageFile));

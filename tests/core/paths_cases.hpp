@@ -19,6 +19,9 @@ struct TPathsCase {
     std::string ProgramDir;
     std::map<std::string, std::string> Env;
     TProgramPaths Expected;
+    std::string Error = {};                        // when set: no paths, but EProgramPathsError with this text
+    std::map<std::string, unsigned> Modes = {};    // folders made with these modes
+    std::map<std::string, std::string> Links = {}; // links made, to these targets
 };
 
 // Folder mode for the program in "{R}/<dir>": all three files beside it.

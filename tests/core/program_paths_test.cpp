@@ -64,8 +64,23 @@ TEST_F(PathsCaseTest, WritableFoldersAndTheInstalledLayout) {
          "usr/bin",
          {{"XDG_CONFIG_HOME", "{R}/cfg"}, {"XDG_DATA_HOME", "{R}/data"}},
          {"{R}/cfg/pelvanto/pelvanto.ini", "{R}/data/pelvanto/timetable.dat", "{R}/usr/share/pelvanto/nyelv.ini"}},
-        // Nowhere of the user's own to write: the writes beside the program will say so.
-        {"no-home", {"usr/share/pelvanto/nyelv.ini"}, {}, "usr/bin", {{"HOME", "relative"}}, BesideIn("usr/bin")},
+        // Nowhere of the user's own to write, and the program's folder is no place for
+        // one user's files (root could write there, and every other user would read them).
+        {"relative-home",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
+         {{"HOME", "relative"}},
+         {},
+         "No home folder to keep the settings and the timetable in: HOME is \"relative\", not an absolute path. "
+         "Set HOME to your home folder."},
+        {"no-home",
+         {"usr/share/pelvanto/nyelv.ini"},
+         {},
+         "usr/bin",
+         {{"XDG_CONFIG_HOME", "{R}/cfg"}},
+         {},
+         "No home folder to keep the settings and the timetable in: HOME is not set. Set HOME to your home folder."},
     };
     for (const TPathsCase& c : cases) Run(c);
 }

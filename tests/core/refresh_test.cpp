@@ -200,7 +200,9 @@ TEST_F(RefreshTest, ShortDataFileIsAnOutcomeAfterTheTexts) {
     SetLesson(StoredTable, 'A', 0, 0, "kept");
     const TRefresh r = PrepareRefresh({2025, 1, 15});
     EXPECT_EQ(r.Timetable, TTimetableOutcome::ReadFailed);
-    EXPECT_EQ(r.Error, "Read beyond end of file");
+    ASSERT_TRUE(r.Error);
+    EXPECT_EQ(r.Error->Text, TText::ShortDataFile);
+    EXPECT_EQ(r.Error->Args, std::vector<std::string>{Path(DataFile).string()});
     EXPECT_EQ(r.Texts[TText::ExitCaption], "Exit");
     EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
 }

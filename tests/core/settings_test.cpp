@@ -116,7 +116,8 @@ TEST_F(SettingsTest, UnwritableFileRaisesTheIniError) {
         LoadSettings();
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + (Dir / "missing/pelvanto.ini").string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot save " + (Dir / "missing/pelvanto.ini").string() + ": No such file or directory");
     }
     EXPECT_THROW(SaveParity(false), EIniFileException);
     EXPECT_THROW(SaveMondayWeeks(true), EIniFileException);

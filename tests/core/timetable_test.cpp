@@ -1,7 +1,10 @@
+#include "recovery.hpp"
+#include "safe_file.hpp"
 #include "test_util.hpp"
 #include "timetable.hpp"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -69,7 +72,10 @@ TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
             ReadTimetable(Path("t.dat").string());
             ADD_FAILURE() << "no exception";
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
+            EXPECT_EQ(e.Text, TText::ShortDataFile);
+            EXPECT_EQ(e.Args, std::vector<std::string>{Path("t.dat").string()});
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read " + Path("t.dat").string() + ": it is shorter than a timetable (1680 bytes)");
         }
         EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
     }
@@ -84,9 +90,10 @@ TEST_F(TimetableTest, EveryReadOutcomeClosesTheFile) {
         {Path("t.dat").string(), "read"},
         {Path("missing.dat").string(), "open failed"},
         {Path("fifo").string(), "open failed"}, // opens, but is no regular file
-        {Path("short.dat").string(), "Read beyond end of file"},
+        {Path("short.dat").string(),
+         "Cannot read " + Path("short.dat").string() + ": it is shorter than a timetable (1680 bytes)"},
         // A regular file whose read fails: nothing is mapped at address 0.
-        {"/proc/self/mem", "Input/output error: /proc/self/mem"},
+        {"/proc/self/mem", "Cannot read /proc/self/mem: Input/output error"},
     };
     const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     for (const auto& [path, expected] : cases) {
@@ -181,6 +188,66 @@ TEST_F(TimetableTest, SaveWritesExactlyOneRecord) {
                                   "d");
     ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
     EXPECT_EQ(0, std::memcmp(&StoredTable, &WorkTable, sizeof(TTimetable)));
+}
+
+// The typing kept beside the data file is offered only while it is newer than the data
+// file: a save since then (by this or another window) has superseded it.
+TEST_F(TimetableTest, RecoveryIsOfferedWhileNewerThanTheDataFile) {
+    const std::string data = Path("t.dat").string(), kept = data + ".recovery";
+    TTimetable work{};
+    SetLesson(work, 'B', 4, 6, "kept typing");
+    const timespec older{1000, 0}, newer{1000, 1};
+    auto stamp = [](const std::string& path, timespec when) {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    };
+    struct Case {
+        const char* what;
+        bool dataFile;
+        std::string recovery; // empty: none
+        timespec recoveryTime, dataTime;
+        bool offered;
+    };
+    const std::string record(reinterpret_cast<const char*>(&work), sizeof work);
+    const Case cases[] = {
+        {"no recovery file", true, "", newer, older, false},
+        {"newer than the data file", true, record, newer, older, true},
+        {"no data file", false, record, older, older, true},
+        {"as old as the data file", true, record, older, older, false},
+        {"older than the data file", true, record, older, newer, false},
+        {"not a whole record", true, record.substr(1), newer, older, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(data);
+        std::filesystem::remove(kept);
+        if (c.dataFile) {
+            WriteBytes(data, NoisyRecord());
+            stamp(data, c.dataTime);
+        }
+        if (!c.recovery.empty()) {
+            WriteBytes(kept, c.recovery);
+            stamp(kept, c.recoveryTime);
+        }
+        TTimetable got{};
+        EXPECT_EQ(ReadRecovery(data, got), c.offered);
+        EXPECT_EQ(GetLesson(got, 'B', 4, 6), c.offered ? "kept typing" : "");
+    }
+}
+
+TEST_F(TimetableTest, RecoveryIsWrittenBesideTheDataFileNeverOverIt) {
+    const std::string data = Path("t.dat").string();
+    WriteBytes(data, NoisyRecord());
+    TTimetable work{};
+    SetLesson(work, 'A', 0, 0, "typed");
+    WriteRecovery(data, work);
+    EXPECT_EQ(RecoveryFileName(data), data + ".recovery");
+    EXPECT_EQ(ReadBytes(data), NoisyRecord());
+    EXPECT_EQ(ReadBytes(data + ".recovery"), std::string(reinterpret_cast<const char*>(&work), sizeof work));
+    RemoveRecovery(data);
+    EXPECT_FALSE(std::filesystem::exists(data + ".recovery"));
+    EXPECT_EQ(RecoveryFileName(""), "");
+    EXPECT_THROW(WriteRecovery("", work), EFileError);
 }
 
 } // namespace

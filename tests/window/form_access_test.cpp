@@ -5,9 +5,25 @@
 #include "settings.hpp"
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
+
+QAccessibleInterface* GridCell(const TForm1& form, int column, int row) {
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
+    return grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
+}
+
+// The cells that tell a screen reader they have the focus, as "column,row".
+QStringList FocusedCells(const TForm1& form) {
+    QStringList focused;
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 5; ++column)
+            if (QAccessibleInterface* cell = GridCell(form, column, row); cell && cell->state().focused)
+                focused << QStringLiteral("%1,%2").arg(column).arg(row);
+    return focused;
+}
 
 QString GridName(const QString& language, char week) {
     return Lang(qPrintable(language), TText::ProgramTitle) + " - \"" + QLatin1Char(week) + "\" " +
@@ -46,6 +62,12 @@ private slots:
             if (control->isWindow() || (control->parentWidget() != form.get() && control->parentWidget() != parityBox))
                 continue; // the menu, and the grid's own parts
             QString expected;
+            if (control->objectName() == "oramarker") { // no lesson times: nothing marked, nothing said
+                QVERIFY(control->isHidden());
+                QCOMPARE(AccessibleName(control), QString());
+                seen << control->objectName();
+                continue;
+            }
             if (control == Label(*form, "nyil"))
                 expected = Lang(qPrintable(language), DayName(3));
             else if (control == Grid(*form))
@@ -61,13 +83,131 @@ private slots:
                      expected + " <- " + control->objectName());
             seen << control->objectName();
         }
-        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2", "dsiplord", "hetl",
-                             "Label9",        "nyil",        "l1",         "l2",      "l3",      "l4",       "l5",
-                             "Label2",        "Label3",      "Label4",     "Label5",  "Label6",  "Label7",   "Label8",
-                             "ParosParatlan", "AParos",      "AParatlan"};
+        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
+                             "Label9",        "nyil",        "l1",         "l2",       "l3",      "l4",       "l5",
+                             "Label2",        "Label3",      "Label4",     "Label5",   "Label6",  "Label7",   "Label8",
+                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker"};
         seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);
+    }
+
+    // The window is a frame named by its title, as a main window is.
+    void windowIsAFrame() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), form->windowTitle());
+    }
+
+    // The copy buttons say what they do, in the language shown.
+    void copyButtonsAreDescribed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Magyar") << "Magyar";
+        QTest::newRow("English") << "English";
+    }
+    void copyButtonsAreDescribed() {
+        QFETCH(QString, language);
+        Dir->Set(KeyLanguage, language.toStdString());
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        const QString hint = Lang(qPrintable(language), TText::CopyWeekHint);
+        QCOMPARE(Button(*form, "BitBtn1")->accessibleDescription(),
+                 QString(hint).replace("%1", "B").replace("%2", "A"));
+        QCOMPARE(Button(*form, "BitBtn2")->accessibleDescription(),
+                 QString(hint).replace("%1", "A").replace("%2", "B"));
+    }
+
+    // Pressed, the week button names the other week in its caption; in its description
+    // it names the week now shown, which the reader hears, as the focus stays on it.
+    void weekButtonTellsTheWeekShown_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void weekButtonTellsTheWeekShown() {
+        QFETCH(bool, editing);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) Button(*form, "szerkesztes")->click();
+        TFancyButton* week = Button(*form, "hetselect");
+        week->setFocus(Qt::TabFocusReason);
+        QCOMPARE(week->accessibleDescription(), GridName("Magyar", 'A'));
+        for (char shown : {'B', 'A'}) {
+            QTest::keyClick(week, Qt::Key_Space);
+            QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(shown)));
+            QCOMPARE(AccessibleName(week).left(4),
+                     QStringLiteral("\"%1\" ").arg(QLatin1Char(shown == 'A' ? 'B' : 'A')));
+            QCOMPARE(QAccessible::queryAccessibleInterface(week)->text(QAccessible::Description),
+                     GridName("Magyar", shown));
+            QVERIFY(week->hasFocus());
+        }
+    }
+
+    // The grid is a table of its 35 cells alone, numbered row by row; no cell offers an
+    // action, and nothing asks for a cell that is not there. The viewport, where the cell
+    // editor lies, stands for the grid.
+    void gridIsATableOfItsCells() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAccessible")));
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        TStringGrid* grid = Grid(*form);
+        for (QObject* object : {static_cast<QObject*>(grid), static_cast<QObject*>(grid->viewport())}) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(object);
+            QVERIFY(table && table->tableInterface());
+            QCOMPARE(table->role(), QAccessible::Table);
+            QCOMPARE(table->childCount(), 35);
+            for (int i = 0; i <= table->childCount(); ++i) {
+                QAccessibleInterface* cell = table->child(i);
+                if (i == table->childCount()) {
+                    QVERIFY(!cell);
+                    break;
+                }
+                QVERIFY(cell && cell->tableCellInterface());
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(cell->tableCellInterface()->columnIndex(), i % 5);
+                QCOMPARE(cell->tableCellInterface()->rowIndex(), i / 5);
+                QCOMPARE(table->indexOfChild(cell), i);
+                QCOMPARE(cell->text(QAccessible::Name), CellName(*form, i % 5, i / 5));
+                QVERIFY(!cell->actionInterface()); // no "Toggle"
+            }
+            QVERIFY(!table->tableInterface()->cellAt(7, 0));
+            QVERIFY(!table->tableInterface()->cellAt(0, 5));
+        }
+    }
+
+    // Only the grid's current cell is focused, and only while the grid has the focus:
+    // leaving by Tab from the last cell, with or without an open editor, leaves no cell
+    // focused; coming back finds the same cell.
+    void focusedCellOnlyWhileTheGridHasTheFocus_data() {
+        QTest::addColumn<bool>("editorOpen");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editor open") << true;
+    }
+    void focusedCellOnlyWhileTheGridHasTheFocus() {
+        QFETCH(bool, editorOpen);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        TStringGrid* grid = Grid(*form);
+        if (editorOpen) {
+            Button(*form, "szerkesztes")->click();
+            grid->setFocus(Qt::TabFocusReason);
+        }
+        grid->SetCurrentCell(4, 6);
+        QCOMPARE(FocusedCells(*form), QStringList{"4,6"});
+        if (editorOpen) QVERIFY(TypeInCell(*form, 4, 6, QStringLiteral("Rajz"), false));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Button(*form, "hetselect"));
+        QCOMPARE(FocusedCells(*form), QStringList());
+        if (editorOpen) QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Rajz"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->CurrentCell(), (TGridCell{4, 6}));
+        QCOMPARE(FocusedCells(*form), QStringList{"4,6"});
     }
 
     // The grid's description tells a screen reader user its keys, in the language shown.
@@ -94,10 +234,10 @@ private slots:
         QVERIFY2(description.contains(word), qPrintable(description));
     }
 
-    // A cell is "<day> <lesson>: <text>" in the language shown, whatever brought its
-    // text there, while the text itself stays the lesson alone. Steps: "week" (the
-    // week button), "edit" (into edit mode), "type" (Matematika into Tuesday's third
-    // lesson), "save" (leave edit mode, saving), a language from the menu.
+    // A cell is "<day> <lesson>: <text>" in the language shown, today's day marked as
+    // today, whatever brought its text there, while the text itself stays the lesson
+    // alone. Steps: "week" (the week button), "edit" (into edit mode), "type" (Matematika
+    // into Tuesday's third lesson), "save" (leave edit mode, saving), a language from the menu.
     void cellNames_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("language"); // shown at the end
@@ -160,10 +300,10 @@ private slots:
         for (int day = 0; day < 5; ++day)
             for (int lesson = 0; lesson < 7; ++lesson) {
                 names << CellName(*form, day, lesson);
-                expected << QStringLiteral("%1 %2: %3")
-                                .arg(Lang(qPrintable(language), DayName(day + 1)))
-                                .arg(lesson + 1)
-                                .arg(texts[day * 7 + lesson]);
+                QString dayName = Lang(qPrintable(language), DayName(day + 1));
+                if (day + 1 == IsoWeekday(TestToday)) // Wednesday
+                    dayName = Lang(qPrintable(language), TText::TodayColumn).replace("%1", dayName);
+                expected << QStringLiteral("%1 %2: %3").arg(dayName).arg(lesson + 1).arg(texts[day * 7 + lesson]);
             }
         QCOMPARE(names, expected);
         if (!typedCellName.isEmpty()) QCOMPARE(CellName(*form, 1, 2), typedCellName);

@@ -147,6 +147,32 @@ private slots:
         QVERIFY(form->IsModified());
     }
 
+    // A block pasted while a cell's editor is open goes to the cells from that one on,
+    // as a spreadsheet's block does: no tab or line break ever ends up in a lesson.
+    void blockPastedIntoAnOpenEditorFillsCells_data() {
+        QTest::addColumn<QKeyCombination>("paste");
+        QTest::newRow("Ctrl+V") << (Qt::CTRL | Qt::Key_V);
+        QTest::newRow("Shift+Insert") << (Qt::SHIFT | Qt::Key_Insert);
+    }
+    void blockPastedIntoAnOpenEditorFillsCells() {
+        QFETCH(QKeyCombination, paste);
+        auto form = StartWith(TwoWeekDataFile(), true);
+        QVERIFY(TypeInCell(*form, 1, 2, QStringLiteral("Rajz"), false));
+        QWidget* editor = Grid(*form)->CellEditor(1, 2);
+        QVERIFY(editor);
+        Clipboard()->setText(QStringLiteral("Alfa\tBéta\r\nGamma\t\"a\"\"b\"\r\n"));
+        QTest::keyClick(editor, paste.key(), paste.keyboardModifiers());
+
+        QStringList expected = With(WeekTexts('A'), 1, 2, "Alfa");
+        expected = With(With(With(expected, 2, 2, "Béta"), 1, 3, "Gamma"), 2, 3, "a\"b");
+        QCOMPARE(GridTexts(*form), expected);
+        QVERIFY(form->IsModified());
+        Boxes.Answers = {true}; // save
+        Button(*form, "szerkesztes")->click();
+        QVERIFY(Boxes.Answers.empty());
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 2, 3), QByteArray("a\"b"));
+    }
+
     // Delete and cut empty the selected cells and count as typing; cut copies them first.
     void deleteAndCutClearARange_data() {
         QTest::addColumn<QKeyCombination>("key");

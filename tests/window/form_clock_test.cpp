@@ -29,9 +29,10 @@ QString TitleDay(const TForm1& form) { return form.windowTitle().section(QString
 class TTickingBoxes : public TScriptedBoxes {
 public:
     std::function<void()> OnConfirm;
-    bool Confirm(const QString& text) override {
+    using TScriptedBoxes::Confirm;
+    bool Confirm(const QString& text, TAnswer byDefault) override {
         if (OnConfirm) OnConfirm();
-        return TScriptedBoxes::Confirm(text);
+        return TScriptedBoxes::Confirm(text, byDefault);
     }
 };
 
@@ -164,8 +165,8 @@ private slots:
         auto* item = Find<QAction>(*form, "Hetfotol1");
         item->trigger();
         QCOMPARE(Boxes.Asked,
-                 QStringList{
-                     QStringLiteral("error: Unable to write to %1/pelvanto.ini").arg(QString::fromStdString(missing))});
+                 QStringList{"error: " + Worded(TText::CannotSave, {QString::fromStdString(missing + "/pelvanto.ini"),
+                                                                    QString::fromLocal8Bit(strerror(ENOENT))})});
         QVERIFY(!item->isChecked());
         QCOMPARE(ShownLetter(*form), QStringLiteral("B"));
     }

@@ -200,6 +200,40 @@ private slots:
         QVERIFY(!Dir->Exists(DataFile));
     }
 
+    // The cell editor takes no more than the data file keeps: 20 characters, each one
+    // byte in the file.
+    void editorTakesTwentyCharacters() {
+        auto form = StartEditing(TwoWeekDataFile());
+        QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("Árvíztűrő tükörfúrógép")));
+        QCOMPARE(CellText(*form, 3, 3), QStringLiteral("Árvíztűrő tükörfúróg"));
+        Boxes.Answers = {true};
+        Button(*form, "szerkesztes")->click();
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 3, 3), QByteArray("\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g"));
+        QCOMPARE(CellText(*form, 3, 3), QStringLiteral("Árvíztűrő tükörfúróg"));
+    }
+
+    // After edit mode, saved or not, no selection is left over: the keyboard is back on
+    // today's first lesson, as at a fresh start.
+    void viewingAfterEditingSelectsNothing_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void viewingAfterEditingSelectsNothing() {
+        QFETCH(bool, save);
+        auto form = StartEditing(TwoWeekDataFile());
+        TStringGrid* grid = Grid(*form);
+        QVERIFY(TypeInCell(*form, 4, 5, QStringLiteral("Rajz")));
+        grid->SelectCells({1, 1}, {3, 4});
+        QVERIFY(grid->selectionModel()->hasSelection());
+        Boxes.Answers = {save};
+        Button(*form, "szerkesztes")->click();
+
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        QCOMPARE(grid->CurrentCell(), (TGridCell{IsoWeekday(TestToday) - 1, 0}));
+    }
+
     void closing_data() {
         QTest::addColumn<bool>("editing");
         QTest::addColumn<bool>("byExitButton");

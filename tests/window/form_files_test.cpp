@@ -3,9 +3,21 @@
 #include "window_test_support.hpp"
 
 #include "settings.hpp"
+#include "start_up.hpp"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTest>
+
+namespace {
+
+// A folder in a file's place, as the error box words it in Hungarian: the language of the
+// shipped settings, and of the program before it has read any.
+QString UnreadableText(const QString& path) {
+    return Lang("Magyar", TText::CannotRead).replace("%1", path).replace("%2", "Is a directory");
+}
+
+} // namespace
 
 class FormFilesTest : public TFormTest {
     Q_OBJECT
@@ -27,7 +39,7 @@ private slots:
         QList<int> ended;
         TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; });
         QCOMPARE(ended, QList<int>{1});
-        QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path(unreadable) + ": Is a directory"});
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path(unreadable))});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
     }
@@ -63,9 +75,38 @@ private slots:
         if (editing)
             QCOMPARE(Boxes.Asked, QStringList{"confirm: " + question}); // built in, as the shipped file words it
         else
-            QCOMPARE(Boxes.Asked, QStringList{"error: Unable to read " + Dir->Path("nyelv.ini") + ": Is a directory"});
+            QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
         QCOMPARE(form->isVisible(), !answer);
         if (!answer) QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
+    }
+
+    // An installed program, run where there is no home of the user's own (root with a
+    // relative HOME): one error box, and nothing written beside the program or elsewhere.
+    void noHomeIsOneErrorAndNothingWritten() {
+        const QString root = Dir->Path("root");
+        QVERIFY(QDir().mkpath(root + "/usr/bin") && QDir().mkpath(root + "/usr/share/pelvanto"));
+        QVERIFY(QFile::copy(QFile::decodeName(ShippedLanguageFile), root + "/usr/share/pelvanto/nyelv.ini"));
+        const TEnvironment env = [](const std::string& name) {
+            return name == "HOME" ? std::string("relative") : std::string();
+        };
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(root); // where a relative home would lead
+
+        // As the program entry does: the window opens only when its files have a place.
+        if (SetUpProgramPaths(QFile::encodeName(root + "/usr/bin").toStdString(), env, Boxes))
+            TForm1 form(Boxes, [](int) {});
+        QDir::setCurrent(oldCwd);
+
+        QCOMPARE(Boxes.Asked, QStringList{"error: No home folder to keep the settings and the timetable in: HOME is "
+                                          "\"relative\", not an absolute path. Set HOME to your home folder."});
+        QStringList files;
+        for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << QDir(root).relativeFilePath(it.next());
+        files.sort();
+        QCOMPARE(files,
+                 (QStringList{"usr", "usr/bin", "usr/share", "usr/share/pelvanto", "usr/share/pelvanto/nyelv.ini"}));
     }
 
     // The clock moves on during the refresh: Monday of week 1, then Tuesday of week 2.

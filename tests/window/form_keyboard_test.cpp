@@ -189,6 +189,37 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid from an open cell editor too, keeping
+    // what was typed.
+    void ctrlTabLeavesAnOpenEditor_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("Ctrl+Tab") << true << "hetselect";
+        QTest::newRow("Ctrl+Shift+Tab") << false << "AParatlan";
+    }
+    void ctrlTabLeavesAnOpenEditor() {
+        QFETCH(bool, forward);
+        QFETCH(QString, reached);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        QVERIFY(TypeInCell(*form, 2, 3, QStringLiteral("Kémia"), false));
+        QWidget* editor = Grid(*form)->CellEditor(2, 3);
+        QVERIFY(editor);
+        if (forward)
+            QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        else
+            QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(FocusName(), reached);
+        QVERIFY(!Grid(*form)->CellEditor(2, 3));
+        QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Kémia"));
+        QCOMPARE(CellText(*form, 3, 3), WeekTexts('A')[3 * 7 + 3]); // not typed on in the next cell
+        QVERIFY(form->IsModified());
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
     // Escape and Enter in an open cell editor cancel and commit the cell, as they do
     // everywhere in Qt; neither reaches a button or the menu.
     void escapeAndEnterInACell() {

@@ -1,5 +1,6 @@
 // Qt's own boxes and dialogs speak the language chosen in the window: the real message
-// boxes and the real file dialog, answered by the test.
+// boxes, with their titles and default buttons, and the real file dialog, answered by
+// the test.
 #include "window_test_support.hpp"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -28,6 +30,26 @@ template <class T> void AnswerNextDialog(std::function<void(T*)> answer) {
 }
 
 QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// Answers every message box that opens from now on with No, or OK, and keeps the titles
+// of all of them.
+class TBoxTitles {
+public:
+    TBoxTitles() {
+        Poll.setInterval(10);
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                Titles << box->windowTitle();
+                box->button(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok)->click();
+            }
+        });
+        Poll.start();
+    }
+    QStringList Titles;
+
+private:
+    QTimer Poll;
+};
 
 class TForm {
 public:
@@ -98,6 +120,55 @@ private slots:
                                                          QStringLiteral("Save"), QStringLiteral("Cancel")}));
         form.Menu("Magyar1");
         QCOMPARE(form.SaveQuestionButtons(), HungarianButtons);
+    }
+
+    // Every kind of box bears a title in the language in use; the plain box the program's.
+    void boxTitlesSpeakTheLanguageInUse_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Magyar") << "Magyar";
+        QTest::newRow("English") << "English";
+    }
+    void boxTitlesSpeakTheLanguageInUse() {
+        QFETCH(QString, language);
+        auto title = [&](TText id) { return Lang(qPrintable(language), id); };
+        Dir->Set("Nyelv", language.toStdString());
+        TBoxTitles boxes;
+        {
+            TForm form; // no data file: information, then edit mode
+            QVERIFY(Button(*form.Window, "szerkesztes")->isVisible());
+            Button(*form.Window, "szerkesztes")->click(); // nothing typed: plain
+            QVERIFY(TypeInCell(*form.Window, 0, 0, QStringLiteral("Rajz")));
+            Button(*form.Window, "szerkesztes")->click(); // the save question, answered No
+        }
+        QCOMPARE(boxes.Titles, QStringList({title(TText::InformationTitle), title(TText::ProgramTitle),
+                                            title(TText::ConfirmTitle), title(TText::InformationTitle)}));
+        Dir->Write(DataFile, TwoWeekDataFile().left(100));
+        TForm form; // a short data file: an error
+        QCOMPARE(boxes.Titles.mid(4), QStringList{title(TText::ErrorTitle)});
+    }
+
+    // The close question in edit mode has No for its default button: Enter keeps the
+    // window and the typing. The save question keeps Yes.
+    void enterOnTheCloseQuestionKeepsTheWindow() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        TForm form;
+        Button(*form.Window, "szerkesztes")->click();
+        QVERIFY(TypeInCell(*form.Window, 1, 1, QStringLiteral("Kémia")));
+        QStringList defaults;
+        auto pressEnter = [&](QMessageBox* box) {
+            defaults << Plain(box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("none"));
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        AnswerNextDialog<QMessageBox>(pressEnter);
+        form.Window->close();
+        QVERIFY(form.Window->isVisible());
+        QCOMPARE(Mode(*form.Window), QStringLiteral("editing"));
+        QCOMPARE(CellText(*form.Window, 1, 1), QStringLiteral("Kémia"));
+
+        AnswerNextDialog<QMessageBox>(pressEnter);
+        Button(*form.Window, "szerkesztes")->click();
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 1, 1), QByteArray("K\xE9mia"));
+        QCOMPARE(defaults, QStringList({QStringLiteral("Nem"), QStringLiteral("Igen")}));
     }
 
     // A language file that names no locale for the language keeps Qt's English.

@@ -1,6 +1,9 @@
 // Start-up, the refresh and viewing: the real window on the offscreen platform.
 #include "window_test_support.hpp"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "cp1250.hpp"
 #include "settings.hpp"
 
@@ -61,6 +64,9 @@ private slots:
         QCOMPARE(Label(*form, "nyil")->isHidden(), left < 0);
         QVERIFY(form->windowTitle().startsWith(Lang(TText::ProgramTitle) + " - " + Lang(DayName(weekday)) + " - "));
         QCOMPARE(AccessibleName(Label(*form, "nyil")), Lang(DayName(weekday))); // not the arrow it shows
+        // The keyboard starts on today's first lesson (Monday's at the weekend), nothing selected.
+        QCOMPARE(Grid(*form)->CurrentCell(), (TGridCell{left < 0 ? 0 : weekday - 1, 0}));
+        QVERIFY(!Grid(*form)->selectionModel()->hasSelection());
         if (left < 0) return;
         QCOMPARE(Label(*form, "nyil")->x(), left);
         TStringGrid* grid = Grid(*form);
@@ -127,6 +133,34 @@ private slots:
         QCOMPARE(Dir->Read(DataFile), file);
     }
 
+    // A text wider than its cell is shown whole as the cell's tool tip, as it stands when
+    // the pointer rests on it; a text that fits has none.
+    void wideTextsShowAsToolTips() {
+        QByteArray file = TwoWeekDataFile();
+        const QByteArray wide(20, 'W');
+        PutLesson(file, 'A', 0, 0, wide);
+        PutLesson(file, 'A', 1, 0, "Rajz");
+        Dir->Write(DataFile, file);
+        auto form = StartForm(Boxes);
+        TStringGrid* grid = Grid(*form);
+        // The grid takes the event only when the cell has a tool tip to show.
+        auto toolTipOf = [grid](int column, int row) {
+            const QPoint at = grid->CellRect(column, row).center();
+            QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+            return event.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+
+        QCOMPARE(toolTipOf(0, 0), QString::fromLatin1(wide));
+        QCOMPARE(toolTipOf(1, 0), QString());
+        Button(*form, "szerkesztes")->click();
+        QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Rajz és vizuális kultúra")));
+        QCOMPARE(toolTipOf(1, 0), QStringLiteral("Rajz és vizuális kul")); // as it will be saved
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Ének")));
+        QCOMPARE(toolTipOf(0, 0), QString());
+        QToolTip::hideText();
+    }
+
     // Outside edit mode a language shows at once; in edit mode it is saved and shows
     // when editing ends.
     void languageMenu_data() {
@@ -185,8 +219,9 @@ private slots:
         QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), QString(),
-                                     Lang(TText::PrintCaption), Lang(TText::PdfCaption)}));
+        QCOMPARE(items,
+                 (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption), QString(),
+                              Lang(TText::PrintCaption), Lang(TText::PdfCaption), Lang(TText::CalendarCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 
@@ -220,17 +255,21 @@ private slots:
         QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
     }
 
-    // An error inside a handler is reported in one box and the program goes on.
+    // An error inside a handler is reported in one box, in the language in use, and the
+    // program goes on.
     void shortDataFileIsReported() {
         Dir->Write(DataFile, TwoWeekDataFile().left(100));
         auto form = StartForm(Boxes);
+        auto reported = [&](const char* language) {
+            return "error: " + Lang(language, TText::ShortDataFile).replace("%1", Dir->Path(DataFile));
+        };
 
-        QCOMPARE(Boxes.Asked, QStringList{"error: Read beyond end of file"});
+        QCOMPARE(Boxes.Asked, QStringList{reported("Magyar")});
         QCOMPARE(form->windowTitle(), QStringLiteral("Pelvanto")); // the refresh stopped
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         Find<QAction>(*form, "Angol1")->trigger();
         QCOMPARE(Boxes.Asked.size(), 2);
-        QCOMPARE(Boxes.Asked.last(), QStringLiteral("error: Read beyond end of file"));
+        QCOMPARE(Boxes.Asked.last(), reported("English"));
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
         QVERIFY(form->isVisible());
     }

@@ -92,8 +92,9 @@ private slots:
         const QStringList grid = GridTexts(*form);
         MenuItem(*form, "Nyomtatas1")->trigger();
         MenuItem(*form, "PdfMentes1")->trigger();
-        const QString error = "error: Printing is not available: " + ModuleBesideTests() +
-                              ": cannot open shared object file: No such file or directory";
+        const QString error =
+            "error: " + Worded(TText::PrintUnavailable,
+                               {ModuleBesideTests() + ": cannot open shared object file: No such file or directory"});
         QCOMPARE(Boxes.Asked, (QStringList{error, error}));
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
@@ -117,21 +118,21 @@ private slots:
         const QString fromCurrent = LoadError(noModule), relative = LoadError(QStringLiteral("."));
         QDir::setCurrent(before);
         QVERIFY2(fromCurrent == missing, qPrintable(fromCurrent));
-        QCOMPARE(relative, QStringLiteral("Printing is not available: the program's folder is not known"));
+        QCOMPARE(relative, QStringLiteral("Printing is not available: pelvanto-print.so: not an absolute path"));
 
         QVERIFY(QFile::link(ModuleBesideTests(), root.filePath("lib/pelvanto/pelvanto-print.so")));
         QCOMPARE(LoadError(root.filePath("bin")), QString());
-        QCOMPARE(LoadPrintModule(root.filePath("bin")).Version, PrintModuleVersion);
+        QVERIFY(LoadPrintModule(root.filePath("bin")).PrintTimetable);
         QCOMPARE(LoadError(root.path()), QString()); // beside the program
     }
 
-    // A file that is no module of this program is refused with the reason.
+    // A file that is no module of this version of the program is refused with the reason.
     void foreignFiles_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("error");
         QTest::newRow("not a library") << QString() << "invalid ELF header";
         QTest::newRow("another library") << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6"
-                                         << "pelvanto-print.so does not belong to this version of the program";
+                                         << "undefined symbol: PelvantoPrintModule1"; // of another version, or none
     }
     void foreignFiles() {
         QFETCH(QString, target);

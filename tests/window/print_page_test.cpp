@@ -124,8 +124,9 @@ TPrintedPage SamplePage() {
 
 // What a page with both weeks must show, in this order from the top: the title and
 // the date on the first line; for each week its heading (with the parity word for
-// the current week only), the day names, and seven rows of a lesson number and that
-// lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be empty.
+// the current week only), the day names, and seven rows of a lesson number, its times
+// when it has any, and that lesson of each day, Monday to Friday. Rows are found by Monday's lesson, so none may be
+// empty.
 void CheckPage(const QStringList& lines, const TPrintedPage& page) {
     QVERIFY2(lines.value(0).contains(page.Title) && lines.value(0).contains(page.Date.toString(Qt::ISODate)),
              qPrintable(lines.value(0)));
@@ -142,6 +143,7 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
         int previous = headingLine + 1;
         for (int lesson = 0; lesson < 7; ++lesson) {
             QStringList row{QString::number(lesson + 1)};
+            if (!page.Times.value(lesson).isEmpty()) row << QRegularExpression::escape(page.Times[lesson]);
             for (int day = 0; day < 5; ++day) row << QRegularExpression::escape(lessons[day * 7 + lesson]);
             const QRegularExpression pattern(QLatin1Char('^') + row.join(QStringLiteral("\\s+")) + QLatin1Char('$'));
             const int line = LineWith(lines, lessons[lesson]);
@@ -154,8 +156,9 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
     }
 }
 
-QByteArray WithoutPrintTexts(QByteArray languageFile) {
-    for (const char* key : {"00024=", "00025="}) {
+// A language file from before the menu's newer items.
+QByteArray WithoutMenuTexts(QByteArray languageFile) {
+    for (const char* key : {"00024=", "00025=", "00040=", "00047="}) {
         qsizetype at;
         while ((at = languageFile.indexOf(key)) >= 0)
             languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
@@ -233,6 +236,19 @@ private slots:
         for (const QString& lesson : LongLessons) QVERIFY2(LineWith(lines, lesson) >= 0, qPrintable(lesson));
     }
 
+    // Lesson times stand beside the lesson numbers of both weeks; a lesson without a
+    // time has its number alone.
+    void timesBesideLessonNumbers() {
+        LangFileName = Dir->AnsiPath("nyelv.ini");
+        CurrentLanguage = "Magyar";
+        Dir->Write(SettingsFile, "[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=8:55-9:40\r\n4=10:50-11:35\r\n7=bad\r\n");
+        const TPrintedPage page = SamplePage();
+        QCOMPARE(page.Times, (QStringList{"08:00–08:45", "08:55–09:40", "", "10:50–11:35", "", "", ""}));
+        const QString pdf = Dir->Path("page.pdf");
+        SavePagePdf(pdf, page);
+        CheckPage(PdfLines(pdf), page);
+    }
+
     // The widest 20-character lessons side by side: each one shrinks into its own
     // column, so no two overlap and all stay on the page.
     void longLessonsFitTheirColumns() {
@@ -297,12 +313,12 @@ private slots:
 
     void menuCaptions_data() {
         QTest::addColumn<bool>("withTexts");
-        QTest::newRow("language file with the print texts") << true;
+        QTest::newRow("language file with the menu's texts") << true;
         QTest::newRow("older language file") << false;
     }
     void menuCaptions() {
         QFETCH(bool, withTexts);
-        if (!withTexts) Dir->Write("nyelv.ini", WithoutPrintTexts(Dir->Read("nyelv.ini")));
+        if (!withTexts) Dir->Write("nyelv.ini", WithoutMenuTexts(Dir->Read("nyelv.ini")));
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), form->mapToGlobal(QPoint(3, 3)));
@@ -312,20 +328,24 @@ private slots:
         menu->hide();
         QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
 
-        const QStringList builtIn[] = {{"Nyomtatás...", "Mentés PDF-be..."}, {"Print...", "Save as PDF..."}};
+        const QStringList builtIn[] = {
+            {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba..."},
+            {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
-            QStringList expected{"Magyar", "English", Lang(language, TText::MondayWeeksItem), QString()};
+            QStringList texts = builtIn[english];
             if (withTexts)
-                expected << Lang(language, TText::PrintCaption) << Lang(language, TText::PdfCaption);
-            else
-                expected << builtIn[english];
+                texts = QStringList{Lang(language, TText::TimesCaption), Lang(language, TText::PrintCaption),
+                                    Lang(language, TText::PdfCaption), Lang(language, TText::CalendarCaption)};
+            const QStringList expected{"Magyar", "English", Lang(language, TText::MondayWeeksItem),
+                                       texts[0], QString(), texts[1],
+                                       texts[2], texts[3]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
-            QVERIFY(menu->actions()[3]->isSeparator());
-            QCOMPARE(menu->actions().last(), MenuItem(*form, "PdfMentes1"));
+            QVERIFY(menu->actions()[4]->isSeparator());
+            QCOMPARE(menu->actions().last(), MenuItem(*form, "Naptar1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }
@@ -393,8 +413,7 @@ private slots:
         MenuItem(*form, "PdfMentes1")->trigger();
 
         QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + QDir::toNativeSeparators(pdf) + ": "),
-                 qPrintable(Boxes.Asked[0]));
+        QVERIFY2(IsWorded(Boxes.Asked[0].mid(7), TText::CannotSave, pdf), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(GridTexts(*form), grid);
@@ -408,16 +427,16 @@ private slots:
     void unwritableTargets_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("throughPrinter");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << "Cannot save %1: ";
-        QTest::newRow("PDF named as a folder") << "folder" << false << "Cannot save %1: ";
+        QTest::addColumn<TText>("error");
+        QTest::newRow("PDF in a missing folder") << "no-such-folder/page.pdf" << false << TText::CannotSave;
+        QTest::newRow("PDF named as a folder") << "folder" << false << TText::CannotSave;
         QTest::newRow("printer to a file in a missing folder")
-            << "no-such-folder/page.pdf" << true << "Cannot print to %1";
+            << "no-such-folder/page.pdf" << true << TText::CannotPrint;
     }
     void unwritableTargets() {
         QFETCH(QString, name);
         QFETCH(bool, throughPrinter);
-        QFETCH(QString, error);
+        QFETCH(TText, error);
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "Magyar";
         QVERIFY(QDir(Dir->Path(".")).mkdir("folder"));
@@ -431,7 +450,7 @@ private slots:
             printer.setOutputFileName(path);
             PrintPage(printer, SamplePage());
         }));
-        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QVERIFY2(IsWorded(message, error, path), qPrintable(message));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QDir(Dir->Path("folder")).isEmpty());
     }
@@ -457,7 +476,7 @@ private slots:
             const TDiskFault fault{call, error, Dir->Path(".")};
             return QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(Dir->Path("page.pdf"), SamplePage()); }));
         }();
-        QCOMPARE(message, "Cannot save " + Dir->Path("page.pdf") + ": " + QString::fromLocal8Bit(strerror(error)));
+        QCOMPARE(message, Worded(TText::CannotSave, {Dir->Path("page.pdf"), QString::fromLocal8Bit(strerror(error))}));
         QCOMPARE(Dir->Read("page.pdf"), QByteArray("an older page"));
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
@@ -490,7 +509,7 @@ private slots:
             QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(pdf, SamplePage()); }));
-        QCOMPARE(message, "Cannot save " + pdf + ": Not a regular file");
+        QCOMPARE(message, Worded(TText::CannotSave, {pdf, QStringLiteral("Not a regular file")}));
         char byte;
         QVERIFY(read(reader, &byte, 1) <= 0); // nothing was written into it
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
@@ -528,8 +547,7 @@ private slots:
 
         MenuItem(*form, "Nyomtatas1")->trigger();
 
-        QCOMPARE(Boxes.Asked,
-                 QStringList{"error: No printer is set up. Use \"" + Lang(TText::PdfCaption) + "\" instead."});
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + Worded(TText::NoPrinter, {Lang(TText::PdfCaption)})});
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(GridTexts(*form), grid);
         QVERIFY(!form->IsModified());

@@ -43,7 +43,7 @@ private slots:
         CurrentLanguage = "Magyar";
 
         const QString message = QString::fromLocal8Bit(ErrorOf([&] { SavePagePdf(kept, TPrintedPage{}); }));
-        QCOMPARE(message, "Cannot save " + kept + ": Permission denied");
+        QCOMPARE(message, Worded(TText::CannotSave, {kept, QStringLiteral("Permission denied")}));
         QCOMPARE(Dir->Read("locked/kept.pdf"), QByteArray("a protected page"));
         SavePagePdf(old, TPrintedPage{});
         QVERIFY(Dir->Read("locked/old.pdf").startsWith("%PDF-"));
@@ -59,7 +59,7 @@ private slots:
         MenuItem(*form, "PdfMentes1")->trigger();
 
         QCOMPARE(Boxes.Asked.size(), 1);
-        QVERIFY2(Boxes.Asked[0].startsWith("error: Cannot save " + fresh + ": "), qPrintable(Boxes.Asked[0]));
+        QVERIFY2(IsWorded(Boxes.Asked[0].mid(7), TText::CannotSave, fresh), qPrintable(Boxes.Asked[0]));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -17,8 +18,9 @@
 #include <QTimer>
 #include <algorithm>
 
-bool TScriptedBoxes::Confirm(const QString& text) {
+bool TScriptedBoxes::Confirm(const QString& text, TAnswer byDefault) {
     Record("confirm", text);
+    Defaults << byDefault;
     if (Answers.empty()) {
         QTest::qFail("a Yes/No question that the test did not expect", __FILE__, __LINE__);
         return false;
@@ -77,6 +79,15 @@ QString Lang(const char* language, TText id) {
 }
 
 QString Lang(TText id) { return FromAnsi(LangText(id)); }
+
+QString Worded(TText id, const QStringList& args) { return FillIn(Lang(id), args); }
+
+bool IsWorded(const QString& message, TText id, const QString& file) {
+    const QStringList parts = Worded(id, {QDir::toNativeSeparators(file), QStringLiteral("%2")}).split("%2");
+    if (parts.size() == 1) return message == parts[0];
+    return message.size() > parts[0].size() + parts[1].size() && message.startsWith(parts[0]) &&
+           message.endsWith(parts[1]);
+}
 
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi) {
     const int offset = SlotOffset(week, day, lesson);

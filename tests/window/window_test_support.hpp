@@ -27,10 +27,12 @@ class TScriptedBoxes : public TMessageBoxes {
 public:
     std::deque<bool> Answers; // true answers Yes
     QStringList Asked;
+    QList<TAnswer> Defaults; // of the Yes/No boxes, in the order asked
     int AskedWhileWindowShown = 0;
 
     void Information(const QString& text) override { Record("information", text); }
-    bool Confirm(const QString& text) override;
+    using TMessageBoxes::Confirm;
+    bool Confirm(const QString& text, TAnswer byDefault) override;
     void Error(const QString& text) override { Record("error", text); }
     void Plain(const QString& text) override { Record("plain", text); }
 
@@ -89,6 +91,11 @@ char* toString(const TGridCell& cell);
 QString Lang(const char* language, TText id);
 // In the language in use now.
 QString Lang(TText id);
+// The message the program words with that text and those parts, in the language in use.
+QString Worded(TText id, const QStringList& args);
+// Whether the message is that text naming the file, with some reason of the system's in
+// the place of a %2.
+bool IsWorded(const QString& message, TText id, const QString& file);
 
 // The data file, byte for byte.
 void PutLesson(QByteArray& file, char week, int day, int lesson, const QByteArray& ansi);

@@ -1,0 +1,120 @@
+#include "lesson_times.hpp"
+
+#include "ini.hpp"
+#include "program_paths.hpp"
+
+#include <algorithm>
+
+const char* const TimesSection = "Csenget\xE9s";
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string LessonKey(int lesson) { return std::to_string(lesson + 1); }
+
+} // namespace
+
+std::optional<int> ParseClockTime(std::string_view text) {
+    text = Trimmed(text);
+    const std::size_t colon = text.find(':');
+    if ((colon != 1 && colon != 2) || text.size() != colon + 3) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != colon && !IsDigit(text[i])) return std::nullopt;
+    const int hours = colon == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+    const int minutes = (text[colon + 1] - '0') * 10 + (text[colon + 2] - '0');
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return hours * 60 + minutes;
+}
+
+std::string FormatClockTime(int minutes) {
+    const char text[] = {char('0' + minutes / 600), char('0' + minutes / 60 % 10), ':', char('0' + minutes % 60 / 10),
+                         char('0' + minutes % 10)};
+    return std::string(text, sizeof text);
+}
+
+std::optional<TLessonSpan> ParseLessonSpan(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::optional<int> start = ParseClockTime(text.substr(0, dash));
+    const std::optional<int> end = ParseClockTime(text.substr(dash + 1));
+    if (!start || !end || *end <= *start) return std::nullopt;
+    return TLessonSpan{*start, *end};
+}
+
+std::string FormatLessonSpan(const TLessonSpan& span) {
+    return FormatClockTime(span.Start) + "-" + FormatClockTime(span.End);
+}
+
+TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed) {
+    TTimesCheck check;
+    int previousEnd = -1;
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const TTypedTimes& t = typed[static_cast<std::size_t>(lesson)];
+        if (Trimmed(t.Start).empty() && Trimmed(t.End).empty()) continue;
+        const std::optional<int> start = ParseClockTime(t.Start), end = ParseClockTime(t.End);
+        const TTimesProblem problem = !start || !end         ? TTimesProblem::NotATime
+                                      : *end <= *start       ? TTimesProblem::EndNotAfterStart
+                                      : *start < previousEnd ? TTimesProblem::Overlap
+                                                             : TTimesProblem::None;
+        if (problem != TTimesProblem::None) return {problem, lesson, {}};
+        check.Times[static_cast<std::size_t>(lesson)] = TLessonSpan{*start, *end};
+        previousEnd = *end;
+    }
+    return check;
+}
+
+TLessonTimes LoadLessonTimes() {
+    const TIniFile ini(SettingsFileName());
+    TLessonTimes times;
+    if (!ini.SectionExists(TimesSection)) return times;
+    int previousEnd = -1;
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan> span = ParseLessonSpan(ini.ReadString(TimesSection, LessonKey(lesson), ""));
+        if (!span || span->Start < previousEnd) continue;
+        times[static_cast<std::size_t>(lesson)] = span;
+        previousEnd = span->End;
+    }
+    return times;
+}
+
+void SaveLessonTimes(const TLessonTimes& times) {
+    TIniFile ini(SettingsFileName());
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan>& span = times[static_cast<std::size_t>(lesson)];
+        const std::string value = span ? FormatLessonSpan(*span) : std::string();
+        if (ini.ReadString(TimesSection, LessonKey(lesson), "") != value)
+            ini.WriteString(TimesSection, LessonKey(lesson), value);
+    }
+}
+
+bool AnyLessonTimed(const TLessonTimes& times) {
+    return std::any_of(times.begin(), times.end(), [](const auto& span) { return span.has_value(); });
+}
+
+TMarkedLesson MarkedLesson(const TLessonTimes& times, int isoWeekday, const TTimeOfDay& now) {
+    if (isoWeekday > 5) return {};
+    const int seconds = now.Seconds();
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan>& span = times[static_cast<std::size_t>(lesson)];
+        if (!span || seconds >= span->End * 60) continue;
+        return {seconds >= span->Start * 60 ? TLessonState::Now : TLessonState::Next, lesson};
+    }
+    return {};
+}
+
+std::optional<TTimeOfDay> NextLessonChange(const TLessonTimes& times, const TTimeOfDay& now) {
+    const int minute = now.Hour * 60 + now.Minute; // a change at this minute has happened
+    std::optional<int> next;
+    for (const std::optional<TLessonSpan>& span : times)
+        for (int at : {span ? span->Start : -1, span ? span->End : -1})
+            if (at > minute && (!next || at < *next)) next = at;
+    if (!next) return std::nullopt;
+    return TTimeOfDay{*next / 60, *next % 60, 0};
+}

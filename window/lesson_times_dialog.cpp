@@ -1,0 +1,107 @@
+#include "lesson_times_dialog.hpp"
+
+#include "cp1250.hpp"
+#include "ini.hpp"
+#include "message_boxes.hpp"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+class TLessonTimesDialog : public QDialog {
+public:
+    TLessonTimesDialog(QWidget* owner, TMessageBoxes& messages, const QString& title)
+        : QDialog(owner), Messages(messages) {
+        setObjectName(QStringLiteral("LessonTimes"));
+        setWindowTitle(title);
+        auto* grid = new QGridLayout;
+        const TLessonTimes saved = LoadLessonTimes();
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+            const QString number = QString::number(lesson + 1);
+            auto field = [&](const char* name, TText accessibleName, std::optional<int> minutes) {
+                auto* edit = new QLineEdit(this);
+                edit->setObjectName(QLatin1String(name) + number);
+                edit->setMaxLength(5);
+                edit->setPlaceholderText(QStringLiteral("--:--"));
+                edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+                edit->setAlignment(Qt::AlignCenter);
+                const QString described = FillIn(Text(accessibleName), {number});
+                edit->setAccessibleName(described);
+                edit->setToolTip(described);
+                if (minutes) edit->setText(FromAnsi(FormatClockTime(*minutes)));
+                return edit;
+            };
+            const std::optional<TLessonSpan>& span = saved[static_cast<std::size_t>(lesson)];
+            Starts[lesson] = field("Start", TText::LessonStart, span ? std::optional(span->Start) : std::nullopt);
+            Ends[lesson] = field("End", TText::LessonEnd, span ? std::optional(span->End) : std::nullopt);
+            auto* label = new QLabel(number + QLatin1Char('.'), this);
+            label->setBuddy(Starts[lesson]);
+            grid->addWidget(label, lesson, 0, Qt::AlignRight);
+            grid->addWidget(Starts[lesson], lesson, 1);
+            grid->addWidget(new QLabel(QStringLiteral("\u2013"), this), lesson, 2);
+            grid->addWidget(Ends[lesson], lesson, 3);
+        }
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(grid);
+        layout->addWidget(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        Starts[0]->setFocus(); // typing starts at the first lesson
+    }
+
+    void accept() override {
+        std::array<TTypedTimes, LessonsPerDay> typed;
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+            typed[static_cast<std::size_t>(lesson)] = {ToAnsi(Starts[lesson]->text()), ToAnsi(Ends[lesson]->text())};
+        const TTimesCheck check = CheckTypedTimes(typed);
+        if (check.Problem != TTimesProblem::None) {
+            const TText message =
+                check.Problem == TTimesProblem::NotATime ? TText::TimesNotATime : TText::TimesOutOfOrder;
+            Messages.Error(FillIn(Text(message), {QString::number(check.Lesson + 1)}));
+            // The field to mend: the one that is not a time, else the start.
+            QLineEdit* start = Starts[check.Lesson];
+            QLineEdit* wrong = check.Problem == TTimesProblem::NotATime && ParseClockTime(ToAnsi(start->text()))
+                                   ? Ends[check.Lesson]
+                                   : start;
+            wrong->setFocus(Qt::OtherFocusReason);
+            wrong->selectAll();
+            return;
+        }
+        try {
+            SaveLessonTimes(check.Times);
+        } catch (const EIniFileException& error) {
+            Messages.Error(ErrorText(error));
+            return;
+        }
+        QDialog::accept();
+    }
+
+private:
+    TMessageBoxes& Messages;
+    QLineEdit* Starts[LessonsPerDay];
+    QLineEdit* Ends[LessonsPerDay];
+};
+
+} // namespace
+
+bool EditLessonTimes(QWidget* owner, TMessageBoxes& messages, const QString& itemCaption) {
+    TLessonTimesDialog dialog(owner, messages, DialogTitle(itemCaption));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString SpanText(const TLessonSpan& span) {
+    return FromAnsi(FormatClockTime(span.Start)) + QStringLiteral("\u2013") + FromAnsi(FormatClockTime(span.End));
+}
+
+QString DialogTitle(QString itemCaption) {
+    while (itemCaption.endsWith(QLatin1Char('.'))) itemCaption.chop(1);
+    return itemCaption;
+}

@@ -5,7 +5,7 @@
 #         beside it. The program keeps its settings and timetable in that folder (folder
 #         mode).
 # system  (the Debian package, `cpack -G DEB`) the program in bin/, its print module in
-#         lib/pelvanto/, its data under share/, the per-user files in each user's own
+#         lib/<architecture>/pelvanto/, its data under share/, the per-user files in each user's own
 #         folders (installed mode).
 # The program finds its print module in exactly these two places (print_module.hpp).
 
@@ -62,7 +62,7 @@ if(NOT changelog_head MATCHES "^pelvanto \\(${PROJECT_VERSION}\\) ")
 endif()
 
 install(TARGETS pelvanto RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
-install(TARGETS pelvanto_print LIBRARY DESTINATION lib/pelvanto COMPONENT system EXCLUDE_FROM_ALL)
+install(TARGETS pelvanto_print LIBRARY DESTINATION ${PELVANTO_MODULE_DIR} COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES data/nyelv.ini DESTINATION share/pelvanto COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${PELVANTO_APP_ID}.desktop DESTINATION share/applications
         COMPONENT system EXCLUDE_FROM_ALL)

@@ -20,7 +20,7 @@ const TPrintModule& LoadPrintModule(const QString& programDir) {
     const QString file = QLatin1String(PrintModuleFile);
     const QString beside = QDir::cleanPath(programDir + QLatin1Char('/') + file);
     if (!QDir::isAbsolutePath(programDir)) Fail(beside + QStringLiteral(": not an absolute path"));
-    const QString system = QDir::cleanPath(programDir + QStringLiteral("/../lib/pelvanto/") + file);
+    const QString system = QDir::cleanPath(programDir + QStringLiteral("/../" PELVANTO_MODULE_DIR "/") + file);
     const QString path = QFileInfo::exists(system) && !QFileInfo::exists(beside) ? system : beside;
     // Every symbol is bound now, so that a module that does not fit this system fails here,
     // with its reason in the box, instead of ending the program at its first use.

@@ -29,9 +29,9 @@ inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule1";
 inline constexpr char PrintModuleFile[] = "pelvanto-print.so";
 
 // Loads the module from the program's folder (programDir, an absolute path): beside the
-// program, or in ../lib/pelvanto as the system layout has it; never from the current
-// folder or a search path. Once loaded it stays for the whole run. Throws an error
-// worded as PrintUnavailable, with the system's reason, when it cannot be loaded.
+// program, or in ../PELVANTO_MODULE_DIR (../lib/<architecture>/pelvanto) as the system
+// layout has it; never from the current folder or a search path. Once loaded it stays for the whole run. Throws an
+// error worded as PrintUnavailable, with the system's reason, when it cannot be loaded.
 const TPrintModule& LoadPrintModule(const QString& programDir);
 // The module of the running program, loaded on the first call.
 const TPrintModule& PrintModule();

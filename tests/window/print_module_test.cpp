@@ -101,11 +101,11 @@ private slots:
         QVERIFY(!Mapped(PrintSupport));
     }
 
-    // The running program's folder, the system layout's ../lib/pelvanto, and nothing else:
+    // The running program's folder, the system layout's ../lib/<architecture>/pelvanto, and nothing else:
     // not the current folder, not a relative folder.
     void whereTheModuleIsFound() {
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkpath("bin") && QDir(root.path()).mkpath("lib/pelvanto") &&
+        QVERIFY(QDir(root.path()).mkpath("bin") && QDir(root.path()).mkpath(PELVANTO_MODULE_DIR) &&
                 QDir(root.path()).mkpath("elsewhere"));
         const QString noModule = root.filePath("elsewhere");
         const QString missing = LoadError(noModule);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(fromCurrent == missing, qPrintable(fromCurrent));
         QCOMPARE(relative, QStringLiteral("Printing is not available: pelvanto-print.so: not an absolute path"));
 
-        QVERIFY(QFile::link(ModuleBesideTests(), root.filePath("lib/pelvanto/pelvanto-print.so")));
+        QVERIFY(QFile::link(ModuleBesideTests(), root.filePath(PELVANTO_MODULE_DIR "/pelvanto-print.so")));
         QCOMPARE(LoadError(root.filePath("bin")), QString());
         QVERIFY(LoadPrintModule(root.filePath("bin")).PrintTimetable);
         QCOMPARE(LoadError(root.path()), QString()); // beside the program

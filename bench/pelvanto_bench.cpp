@@ -71,7 +71,7 @@ void PrepareProgramDir(const std::string& dir) {
 class TRecordedMessages : public TMessageBoxes {
 public:
     void Information(const QString& text) override { Shown << text; }
-    bool Confirm(const QString& text) override {
+    bool Confirm(const QString& text, TAnswer) override {
         Shown << text;
         return false;
     }

@@ -1,13 +1,14 @@
 // The fair start-up floor: a Qt window that shows what pelvanto's window shows (its
-// labels, buttons and a grid of 35 filled cells, in the same font families, sizes and
-// colours, with the edit-mode controls built and hidden) but reads no file and has no
-// logic. What pelvanto's start costs beyond this window is the program's own.
+// labels, buttons and an editable grid of 35 filled cells, in the same font families,
+// sizes and colours, with the edit-mode controls built and hidden, and the same window
+// icon) but reads no file and has no logic. What pelvanto's start costs beyond this window is the program's own.
 #include "fancy_button.hpp"
 #include "looks.hpp"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -29,6 +30,10 @@ const char* const Lessons[] = {"Matematika", "Magyar nyelv", "Történelem",  "F
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/pelvanto-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Órarend - Szerda - Páratlan/A hét (c) Pelvanto text floor"));

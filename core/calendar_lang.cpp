@@ -169,6 +169,7 @@ constexpr TBuiltIn BuiltInTexts[] = {
     {TText::CopyWeekHint, "\"%1\" h\xE9t \xE1tm\xE1sol\xE1sa \"%2\" h\xE9t hely\xE9re",
      "Copy week \"%1\" over week \"%2\""},
     {TText::TodayColumn, "%1 (ma)", "%1 (today)"},
+    {TText::PrintUnavailable, "A nyomtat\xE1s nem \xE9rhet\xF5 el: %1", "Printing is not available: %1"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

@@ -5,13 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,8 +17,8 @@ TProgramPaths Paths;
 const char* const ProgramFolder = "pelvanto";
 
 bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
 }
 
 // base/pelvanto/file
@@ -149,10 +146,12 @@ TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironme
 
 void MakeUserFolders(const TProgramPaths& paths) {
     for (const std::string& file : {paths.SettingsFile, paths.DefaultDataFile}) {
-        fs::path folder;
-        for (const fs::path& part : fs::path(file).parent_path()) {
-            folder /= part;
-            if (!Exists(folder.string()) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) break;
+        const std::string folder = ParentDir(file);
+        // Each folder on the way, from the top: "/home", "/home/user", ...
+        for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+            const std::string part = folder.substr(0, end);
+            if (!Exists(part) && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) break;
+            if (end == std::string::npos) break;
         }
     }
 }

@@ -58,8 +58,9 @@ enum class TText : TextId {
     CalendarReport = 49,  // after the export: %1 lessons written, %2 left out for want of a time
     ShortDataFile = 50,   // %1 the data file, shorter than a timetable
     UnknownError = 51,
-    CopyWeekHint = 52, // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
-    TodayColumn = 53,  // today's column, to screen readers: %1 the day's name
+    CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
+    TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
+    PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -1,10 +1,13 @@
 # Two ways to install the program, as two install components:
 #
 # folder  (what `cmake --install` and the tarball give) a folder that runs as it stands:
-#         the program with its language file, icon and desktop entry beside it. The
-#         program keeps its settings and timetable in that folder (folder mode).
-# system  (the Debian package, `cpack -G DEB`) the program in bin/, its data under
-#         share/, the per-user files in each user's own folders (installed mode).
+#         the program with its print module, language file, icon and desktop entry
+#         beside it. The program keeps its settings and timetable in that folder (folder
+#         mode).
+# system  (the Debian package, `cpack -G DEB`) the program in bin/, its print module in
+#         lib/<architecture>/pelvanto/, its data under share/, the per-user files in each user's own
+#         folders (installed mode).
+# The program finds its print module in exactly these two places (print_module.hpp).
 
 set(PELVANTO_APP_ID hu.pelvanto.Pelvanto)
 set(PELVANTO_MAINTAINER "Pelvanto developers <pelvanto@pelvanto.hu>"
@@ -12,6 +15,7 @@ set(PELVANTO_MAINTAINER "Pelvanto developers <pelvanto@pelvanto.hu>"
 
 # --- folder -------------------------------------------------------------------------------
 install(TARGETS pelvanto RUNTIME DESTINATION . COMPONENT folder)
+install(TARGETS pelvanto_print LIBRARY DESTINATION . COMPONENT folder)
 install(FILES data/nyelv.ini DESTINATION . COMPONENT folder)
 install(FILES data/icons/pelvanto-256.png DESTINATION . RENAME pelvanto.png COMPONENT folder)
 
@@ -58,6 +62,7 @@ if(NOT changelog_head MATCHES "^pelvanto \\(${PROJECT_VERSION}\\) ")
 endif()
 
 install(TARGETS pelvanto RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
+install(TARGETS pelvanto_print LIBRARY DESTINATION ${PELVANTO_MODULE_DIR} COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES data/nyelv.ini DESTINATION share/pelvanto COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${PELVANTO_APP_ID}.desktop DESTINATION share/applications
         COMPONENT system EXCLUDE_FROM_ALL)
@@ -90,7 +95,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (standard buttons, file and print dialogs) in the window's language;
-# the libraries themselves come from the binary.
+# the libraries themselves come from the binaries (Qt Print Support from the print module).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # CPack puts the summary above this as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Pelvanto shows a school timetable for schools that teach in a two-week

@@ -3,8 +3,9 @@
 # "nobody" when started as root (CI runs as root), else as it is, since the caller is one
 # already. The commands run this way check for themselves that they are not root.
 # As nobody, a program given by its path is copied out first, with the shipped language
-# file the tests read (PELVANTO_LANG_FILE), and runs there: the tree may lie where that
-# user cannot reach it; it gets a runtime folder of its own there too.
+# file the tests read (PELVANTO_LANG_FILE) and the print module that lies beside it, and
+# runs there: the tree may lie where that user cannot reach it; it gets a runtime folder
+# of its own there too.
 set -eu
 [ "$(id -u)" -eq 0 ] || exec "$@"
 nobody=65534
@@ -15,6 +16,8 @@ case $program in
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     cp "$program" "$(dirname "$0")/../data/nyelv.ini" "$scratch/"
+    module=$(dirname "$program")/pelvanto-print.so
+    if [ -e "$module" ]; then cp -L "$module" "$scratch/"; fi
     chmod -R a+rX "$scratch"
     mkdir -m 700 "$scratch/runtime"
     chown "$nobody:$nobody" "$scratch/runtime"

@@ -10,7 +10,7 @@
 #include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
-#include "print_menu.hpp"
+#include "print_module.hpp"
 #include "print_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
@@ -180,8 +180,10 @@ void TForm1::BuildControls() {
 
     ParosParatlan = Named(new TGroupBox(QString(), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
-    ParosParatlan->setFont(MakeFont(Arial, 21, true));
-    ParosParatlan->setTitle(QStringLiteral("\"A\" hét")); // measured in its own font only
+    // Until the box first shows (ShowEditControls), its caption is measured in the grid's
+    // font, which is loaded anyway, rather than load a font only for a hidden caption.
+    ParosParatlan->setFont(gridFont);
+    ParosParatlan->setTitle(QStringLiteral("\"A\" hét"));
     SetColours(ParosParatlan, Olive);
     ParosParatlan->hide();
     auto radio = [&](const char* name, int top, int width, int height, const QString& caption) {
@@ -203,23 +205,22 @@ void TForm1::BuildControls() {
     AParos = radio("AParos", 23, 89, 17, QStringLiteral("Páros"));
     AParatlan = radio("AParatlan", 40, 105, 20, QStringLiteral("Páratlan"));
 
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    Magyar1 = Named(PopupMenu1->addAction(QStringLiteral("Magyar")), "Magyar1");
-    Angol1 = Named(PopupMenu1->addAction(QStringLiteral("English")), "Angol1");
-    connect(Magyar1, &QAction::triggered, this, [this] { Handle([this] { Magyar1Click(); }); });
-    connect(Angol1, &QAction::triggered, this, [this] { Handle([this] { Angol1Click(); }); });
-    Hetfotol1 = Named(PopupMenu1->addAction(Text(TText::MondayWeeksItem)), "Hetfotol1");
+    // The pop-up menu itself is made when it first opens (PopupMenu); its items are made
+    // now, as every refresh sets their captions and check mark.
+    auto item = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+        auto* result = Named(new QAction(caption, this), name);
+        connect(result, &QAction::triggered, this,
+                [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+        return result;
+    };
+    Magyar1 = item("Magyar1", QStringLiteral("Magyar"), &TForm1::Magyar1Click);
+    Angol1 = item("Angol1", QStringLiteral("English"), &TForm1::Angol1Click);
+    Hetfotol1 = item("Hetfotol1", Text(TText::MondayWeeksItem), &TForm1::Hetfotol1Click);
     Hetfotol1->setCheckable(true);
-    connect(Hetfotol1, &QAction::triggered, this, [this] { Handle([this] { Hetfotol1Click(); }); });
-    Csengetes1 = Named(PopupMenu1->addAction(Text(TText::TimesCaption)), "Csengetes1");
-    connect(Csengetes1, &QAction::triggered, this, [this] { Handle([this] { Csengetes1Click(); }); });
-    PopupMenu1->addSeparator();
-    Nyomtatas1 = Named(PopupMenu1->addAction(Text(TText::PrintCaption)), "Nyomtatas1");
-    PdfMentes1 = Named(PopupMenu1->addAction(Text(TText::PdfCaption)), "PdfMentes1");
-    connect(Nyomtatas1, &QAction::triggered, this, [this] { Handle([this] { Nyomtatas1Click(); }); });
-    connect(PdfMentes1, &QAction::triggered, this, [this] { Handle([this] { PdfMentes1Click(); }); });
-    Naptar1 = Named(PopupMenu1->addAction(Text(TText::CalendarCaption)), "Naptar1");
-    connect(Naptar1, &QAction::triggered, this, [this] { Handle([this] { Naptar1Click(); }); });
+    Csengetes1 = item("Csengetes1", Text(TText::TimesCaption), &TForm1::Csengetes1Click);
+    Nyomtatas1 = item("Nyomtatas1", Text(TText::PrintCaption), &TForm1::Nyomtatas1Click);
+    PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
+    Naptar1 = item("Naptar1", Text(TText::CalendarCaption), &TForm1::Naptar1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -391,6 +392,7 @@ void TForm1::szerkesztesClick() {
 }
 
 void TForm1::ShowEditControls(bool editing) {
+    if (editing) ParosParatlan->setFont(MakeFont(Arial, 21, true));
     ParosParatlan->setVisible(editing);
     BitBtn1->setVisible(editing);
     BitBtn2->setVisible(editing);
@@ -546,9 +548,9 @@ TPrintedPage TForm1::PrintedPage() const {
     return page;
 }
 
-void TForm1::Nyomtatas1Click() { PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
+void TForm1::Nyomtatas1Click() { PrintModule().PrintTimetable(this, PrintedPage(), PdfMentes1->text()); }
 
-void TForm1::PdfMentes1Click() { SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
+void TForm1::PdfMentes1Click() { PrintModule().SaveTimetablePdf(this, PrintedPage(), PdfMentes1->text()); }
 
 void TForm1::Csengetes1Click() {
     if (!EditLessonTimes(this, Messages, Csengetes1->text())) return;
@@ -644,8 +646,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->setAccepted(canClose);
 }
 
+QMenu* TForm1::PopupMenu() {
+    if (!PopupMenu1) {
+        PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1});
+        PopupMenu1->addSeparator();
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1});
+    }
+    return PopupMenu1;
+}
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    PopupMenu()->popup(event->globalPos());
     event->accept();
 }
 
@@ -657,10 +669,11 @@ void TForm1::PopupFromKeyboard() {
         focused = dsiplord->viewport();
         place = dsiplord->CellRect(current.Column, current.Row);
     }
-    PopupMenu1->popup(focused->mapToGlobal(place.center()));
+    QMenu* menu = PopupMenu();
+    menu->popup(focused->mapToGlobal(place.center()));
     // From the keyboard the first item is lit at once, as on Windows, and a screen
     // reader reads it out.
-    if (!PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
+    menu->setActiveAction(menu->actions().first());
 }
 
 // Where no window manager keeps to the fixed size, a resize still reaches the window: undo it.

@@ -83,7 +83,7 @@ private:
     QGroupBox* ParosParatlan;
     QRadioButton* AParos;
     QRadioButton* AParatlan;
-    QMenu* PopupMenu1;
+    QMenu* PopupMenu1 = nullptr; // made by PopupMenu
     QAction* Magyar1;
     QAction* Angol1;
     QAction* Hetfotol1; // weeks begin on Monday
@@ -152,6 +152,8 @@ private:
     TPrintedPage PrintedPage() const;
     // The timetable as it stands: as stored, or in edit mode as typed. Nothing is saved.
     TTimetable TableAsItStands() const;
+    // The pop-up menu, made on its first use: most starts never open it.
+    QMenu* PopupMenu();
     // The menu key and Shift+F10 open the language menu over the focused control.
     void PopupFromKeyboard();
 

@@ -1,9 +1,7 @@
 #include "print_page.hpp"
 
 #include "cp1250.hpp"
-#include "lesson_times_dialog.hpp"
 #include "looks.hpp"
-#include "refresh.hpp"
 #include "safe_file.hpp"
 #include "timetable.hpp"
 
@@ -110,20 +108,6 @@ void PaintWeek(QPainter& painter, const TPrintedPage& page, char week, const QRe
 }
 
 } // namespace
-
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
-    const TWindowTexts texts = TWindowTexts::Read();
-    const TWeekOfDate week = WeekOfDate(today, rule);
-    TPrintedPage page;
-    page.Title = FromAnsi(texts[TText::ProgramTitle]);
-    page.Date = QDate(today.Year, today.Month, today.Day);
-    for (int day = 1; day <= DaysPerWeek; ++day) page.DayNames << FromAnsi(texts[DayName(day)]);
-    page.WeekWord = FromAnsi(texts[TText::WeekWord]);
-    page.CurrentWeek = week.Letter;
-    page.ParityWord = FromAnsi(texts[week.ParityWord]);
-    for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
-    return page;
-}
 
 bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
     QPainter painter;

@@ -25,7 +25,8 @@ struct TPrintedPage {
 
 // The page's texts in the language in use, the date of printing, the week that is
 // current on it and the lesson times, worked out as the window's refresh does; the
-// caller adds the lessons.
+// caller adds the lessons. The program's own; what follows is the print module's
+// (print_module.hpp).
 TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule);
 
 // Paints the page over the whole of the device: black on white, whatever was there.

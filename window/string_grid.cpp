@@ -3,6 +3,7 @@
 #include "grid_accessible.hpp"
 #include "grid_clipboard.hpp"
 #include "looks.hpp"
+#include "plain_cell.hpp"
 #include "timetable.hpp"
 
 #include <QAccessible>
@@ -54,6 +55,12 @@ bool IsLeavingKey(const QKeyEvent& key, bool& forward) {
 class TCellDelegate : public QStyledItemDelegate {
 public:
     explicit TCellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
+
+    // The cells carry their text only: no fonts, colours, icons or check boxes of their own.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!PaintPlainCell(painter, option, index.data(Qt::DisplayRole).toString()))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {

@@ -162,7 +162,6 @@ private slots:
             const QRect cell = grid->CellRect(2, 4);
             over = cell.translated(grid->viewport()->mapToGlobal(QPoint(0, 0)));
         }
-        QMenu* menu = Find<QMenu>(*form, "PopupMenu1");
         auto openMenu = [&] {
             if (shiftF10)
                 QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
@@ -171,6 +170,7 @@ private slots:
         };
 
         openMenu();
+        QMenu* menu = Find<QMenu>(*form, "PopupMenu1"); // made when it first opens
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->activeAction(), Find<QAction>(*form, "Magyar1")); // lit, and read out
         QVERIFY2(over.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
@@ -235,7 +235,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Megtartott"));
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
-        QVERIFY(!Find<QMenu>(*form, "PopupMenu1")->isVisible());
+        const auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1")); // made when it first opens
+        QVERIFY(!menu || !menu->isVisible());
         QCOMPARE(Boxes.Asked, QStringList());
     }
 

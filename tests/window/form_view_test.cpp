@@ -213,6 +213,7 @@ private slots:
         QWidget* widget = control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
         QVERIFY(widget);
 
+        QVERIFY(!form->findChild<QMenu*>(QStringLiteral("PopupMenu1"))); // made when it first opens
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), widget->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(widget, &event);
         QVERIFY(Find<QMenu>(*form, "PopupMenu1")->isVisible());

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
@@ -320,8 +321,11 @@ private slots:
         if (!withTexts) Dir->Write("nyelv.ini", WithoutMenuTexts(Dir->Read("nyelv.ini")));
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), form->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(form.get(), &click); // the menu is made when it first opens
         auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         QVERIFY(menu);
+        menu->hide();
         QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
 
         const QStringList builtIn[] = {

@@ -1,0 +1,37 @@
+// Printing and saving the page as a PDF are a module of the program of their own,
+// loaded the first time they are used: Qt Print Support, which they need, is then not
+// loaded at every start of a window that is mostly only looked at.
+#pragma once
+
+#include "texts.hpp"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+struct TPrintedPage;
+
+// What the module offers: the pop-up menu's two print items, as print_menu.hpp has them.
+struct TPrintModule {
+    void (*PrintTimetable)(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption);
+    void (*SaveTimetablePdf)(QWidget* owner, const TPrintedPage& page, const QString& itemCaption);
+};
+// The program's own wording of its messages (cp1250.hpp), which the module's messages
+// use: the language in use is the program's to know.
+struct TProgramTexts {
+    QString (*TextOrBuiltIn)(TText id);
+    QString (*FillIn)(const QString& text, const QStringList& args);
+};
+// The module's one exported function, extern "C" const TPrintModule* (const TProgramTexts*).
+// Its number changes whenever the tables above or TPrintedPage change shape, so that a
+// module of another version is not found.
+inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule1";
+inline constexpr char PrintModuleFile[] = "pelvanto-print.so";
+
+// Loads the module from the program's folder (programDir, an absolute path): beside the
+// program, or in ../PELVANTO_MODULE_DIR (../lib/<architecture>/pelvanto) as the system
+// layout has it; never from the current folder or a search path. Once loaded it stays for the whole run. Throws an
+// error worded as PrintUnavailable, with the system's reason, when it cannot be loaded.
+const TPrintModule& LoadPrintModule(const QString& programDir);
+// The module of the running program, loaded on the first call.
+const TPrintModule& PrintModule();

@@ -23,13 +23,6 @@ QByteArray Bytes(const TTimetable& table) { return QByteArray(reinterpret_cast<c
 class FormEditTest : public TFormTest {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> StartEditing(const QByteArray& file) {
-        Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
-        Button(*form, "szerkesztes")->click();
-        return form;
-    }
-
 private slots:
     // Typing in week A, then B, then A again: all of it reaches the file, byte for
     // byte, and nothing else in the file changes.

@@ -25,13 +25,6 @@ void Redo(TForm1& form, bool withY) {
 class FormUndoTest : public TFormTest {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> StartEditing(const QByteArray& file) {
-        Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
-        Button(*form, "szerkesztes")->click();
-        return form;
-    }
-
 private slots:
     // Typing, a paste, the week button, a copy button and a row move, each undone and
     // redone in turn; what is saved after a redo is the redone state.

@@ -216,3 +216,10 @@ void AnswerFileDialog(const QString& fileName, QString* offered) {
     });
     timer->start();
 }
+
+std::unique_ptr<TForm1> TFormTest::StartEditing(const QByteArray& file) {
+    Dir->Write(DataFile, file);
+    auto form = StartForm(Boxes);
+    Button(*form, "szerkesztes")->click();
+    return form;
+}

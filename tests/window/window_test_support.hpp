@@ -64,6 +64,9 @@ protected:
     std::unique_ptr<TProgramDir> Dir;
     TScriptedBoxes Boxes;
 
+    // The window on this data file, in edit mode.
+    std::unique_ptr<TForm1> StartEditing(const QByteArray& file);
+
 private slots:
     void init() {
         Boxes = {};

@@ -276,6 +276,32 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
     return keys;
 }
 
+namespace {
+
+std::vector<std::string> KeysOf(const TIniText& ini, const std::string& section) {
+    std::vector<std::string> keys;
+    if (std::optional<std::size_t> header = ini.FindSection(section))
+        ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
+            keys.emplace_back(p.Name);
+            return false;
+        });
+    return keys;
+}
+
+} // namespace
+
+TIniBytes::TIniBytes(std::string bytes) : Text(std::make_shared<const TIniText>(std::move(bytes))) {}
+
+std::string TIniBytes::ReadString(const std::string& section, const std::string& key,
+                                  const std::string& defaultValue) const {
+    std::optional<std::string_view> v = static_cast<const TIniText*>(Text.get())->Find(section, key);
+    return v ? Unquote(*v) : defaultValue;
+}
+
+std::vector<std::string> TIniBytes::ReadSection(const std::string& section) const {
+    return KeysOf(*static_cast<const TIniText*>(Text.get()), section);
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     for (const std::string* part : {&section, &key, &value})
         if (part->find_first_of("\r\n") != std::string::npos)

@@ -6,6 +6,7 @@
 // Names and values are bytes of the Windows-1250 code page.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,15 @@ public:
 
 private:
     std::string FileName;
+};
+
+// INI text held in memory (a file fetched from elsewhere), read as TIniFile reads a file.
+class TIniBytes {
+public:
+    explicit TIniBytes(std::string bytes);
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    std::vector<std::string> ReadSection(const std::string& section) const;
+
+private:
+    std::shared_ptr<const void> Text;
 };

@@ -331,7 +331,11 @@ TSubscription::TTaken TSubscription::Take(std::string_view manifestBytes,
         } catch (const std::exception&) {
             // A set whose manifest cannot be read is no set: any version replaces it.
         }
-        if (current && currentBytes == manifestBytes) return TTaken::Unchanged;
+        if (current && currentBytes == manifestBytes) {
+            // What a take killed after its switch left behind goes now.
+            RemoveStaleSets(currentSet.substr(currentSet.rfind('/') + 1));
+            return TTaken::Unchanged;
+        }
         if (current && next.Version <= current->Version)
             throw EPublicationError(TText::NotNewer, {std::to_string(next.Version), std::to_string(current->Version)});
     }

@@ -5,6 +5,7 @@
 // user (tests/as_user.sh): a folder that refuses new files, which makes a save write in
 // place, refuses nothing to root.
 #include "program_paths.hpp"
+#include "publication.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
 #include "timetable.hpp"
@@ -82,6 +83,9 @@ int fchown(int fd, uid_t user, gid_t group) noexcept { PASS(fchown, fd, user, gr
 int rename(const char* from, const char* to) noexcept { PASS(rename, from, to); }
 int unlink(const char* path) noexcept { PASS(unlink, path); }
 int close(int fd) { PASS(close, fd); }
+int mkdir(const char* path, mode_t mode) noexcept { PASS(mkdir, path, mode); }
+int rmdir(const char* path) noexcept { PASS(rmdir, path); }
+int symlink(const char* target, const char* path) noexcept { PASS(symlink, target, path); }
 }
 
 namespace {
@@ -195,6 +199,82 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
             EXPECT_TRUE(struck.contains("fsync")) << c.What;
             EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite")) << c.What;
         }
+    }
+}
+
+// A subscriber taking a new publication, stopped at each call: the set in use is the old
+// publication or the new one, each file as its manifest gives it, never a mix; and the
+// next take after a kill goes through.
+TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
+    const std::string share = Path("share").string(), subDir = Path("sub").string();
+    auto publish = [&](const std::string& folder, char fill, std::int64_t at) {
+        Publish(folder, {{PublishedTimetable, std::string(DataFileSize, fill)}, {PublishedYear, std::string(40, fill)}},
+                at);
+        return ReadBytes(fs::path(folder) / ManifestName);
+    };
+    // The set in use is one of the two publications, whole.
+    auto setIsOneOf = [&](const std::string& oldManifest, const std::string& newManifest) {
+        TSubscription sub(subDir);
+        const std::string set = sub.CurrentSetDir();
+        if (set.empty()) return testing::AssertionFailure() << "no set in use";
+        const std::string manifest = ReadBytes(fs::path(set) / ManifestName);
+        const char fill = manifest == oldManifest ? 'o' : manifest == newManifest ? 'n' : 0;
+        if (!fill) return testing::AssertionFailure() << "a manifest of neither: " << manifest;
+        if (ReadBytes(fs::path(set) / PublishedTimetable) != std::string(DataFileSize, fill) ||
+            ReadBytes(fs::path(set) / PublishedYear) != std::string(40, fill))
+            return testing::AssertionFailure() << "files not of the manifest's publication " << fill;
+        return testing::AssertionSuccess() << fill;
+    };
+    // The state before the take, made once and copied for each run: the old publication
+    // in use, the new one in the share.
+    const std::string before = Path("before").string();
+    fs::create_directory(before);
+    fs::create_directory(before + "/share");
+    const std::string oldManifest = [&] {
+        const std::string bytes = publish(before + "/share", 'o', 1799736000);
+        TSubscription sub(before + "/sub");
+        sub.Subscribe(share);
+        EXPECT_EQ(CheckFolder(sub, before + "/share"), TSubscription::TTaken::New);
+        return bytes;
+    }();
+    const std::string newManifest = publish(before + "/share", 'n', 1799736900);
+
+    for (const int error : {0, EIO, ENOSPC, EINTR}) {
+        std::set<std::string> struck;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(testing::Message() << (error ? std::strerror(error) : "killed") << " at call " << at);
+            fs::remove_all(share);
+            fs::remove_all(subDir);
+            fs::copy(before + "/share", share);
+            fs::copy(before + "/sub", subDir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            ASSERT_TRUE(setIsOneOf(oldManifest, newManifest));
+
+            const TRun run = RunSave(at, error, [&] {
+                TSubscription sub(subDir);
+                CheckFolder(sub, share);
+            });
+            EXPECT_TRUE(setIsOneOf(oldManifest, newManifest));
+            if (run.Struck.empty()) {
+                EXPECT_FALSE(run.Failed);
+                EXPECT_EQ(ReadBytes(fs::path(TSubscription(subDir).CurrentSetDir()) / ManifestName), newManifest);
+                break;
+            }
+            struck.insert(run.Struck);
+            if (error == EINTR) {
+                EXPECT_FALSE(run.Failed) << run.Struck << ": an interrupted call is made again";
+            }
+            // Whatever a killed or failed take left behind, the next one takes the new set.
+            TSubscription sub(subDir);
+            CheckFolder(sub, share);
+            EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / ManifestName), newManifest) << run.Struck;
+            std::set<std::string> sets;
+            for (const std::string& name : Listing(subDir))
+                if (name.starts_with("v")) sets.insert(name);
+            EXPECT_EQ(sets.size(), 1u) << "a stale set was left";
+        }
+        for (const char* call : {"mkdir", "fsync", "symlink", "rename"})
+            EXPECT_TRUE(struck.contains(call)) << call;
+        EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
     }
 }
 

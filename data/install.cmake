@@ -16,6 +16,7 @@ set(PELVANTO_MAINTAINER "Pelvanto developers <pelvanto@pelvanto.hu>"
 # --- folder -------------------------------------------------------------------------------
 install(TARGETS pelvanto RUNTIME DESTINATION . COMPONENT folder)
 install(TARGETS pelvanto_print LIBRARY DESTINATION . COMPONENT folder)
+install(TARGETS pelvanto_fetch LIBRARY DESTINATION . COMPONENT folder)
 install(FILES data/nyelv.ini DESTINATION . COMPONENT folder)
 install(FILES data/icons/pelvanto-256.png DESTINATION . RENAME pelvanto.png COMPONENT folder)
 
@@ -63,6 +64,7 @@ endif()
 
 install(TARGETS pelvanto RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
 install(TARGETS pelvanto_print LIBRARY DESTINATION ${PELVANTO_MODULE_DIR} COMPONENT system EXCLUDE_FROM_ALL)
+install(TARGETS pelvanto_fetch LIBRARY DESTINATION ${PELVANTO_MODULE_DIR} COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES data/nyelv.ini DESTINATION share/pelvanto COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${PELVANTO_APP_ID}.desktop DESTINATION share/applications
         COMPONENT system EXCLUDE_FROM_ALL)

@@ -1,0 +1,50 @@
+// Following a publication at an http:// or https:// address is a module of the program
+// of its own, loaded at the first check of such a subscription: Qt Network, which it
+// needs, is not loaded at the start of a program that follows none.
+#pragma once
+
+#include "texts.hpp"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TFetchRequest {
+    QString Address; // the published folder, or its manifest
+    // The validators of the manifest last taken: the server answers 304 while it is the same.
+    QByteArray ETag, LastModified;
+    int StallMs = 10000; // no byte for this long ends the check
+    qint64 MaxBytes = 0; // a larger file ends the check
+};
+
+struct TFetchResult {
+    bool NotModified = false;
+    // Empty (TText{}) when the files came; otherwise why not, its Args filling the text.
+    TText Error{};
+    std::vector<std::string> ErrorArgs;
+    QByteArray Manifest, ETag, LastModified;
+    std::map<std::string, std::string> Files; // by published name
+};
+
+// Given the manifest, the names of the files to fetch (those changed); none when the
+// manifest itself is refused.
+using TFetchPlan = std::function<std::vector<std::string>(const QByteArray& manifest)>;
+using TFetchDone = std::function<void(const TFetchResult&)>;
+
+struct TFetchModule {
+    // Starts a check; done is called once, from the event loop.
+    void (*Fetch)(const TFetchRequest& request, const TFetchPlan& plan, const TFetchDone& done);
+};
+// The module's one exported function, extern "C" const TFetchModule* (). Its number
+// changes whenever the structures above change shape.
+inline constexpr char FetchModuleEntry[] = "PelvantoFetchModule1";
+inline constexpr char FetchModuleFile[] = "pelvanto-fetch.so";
+
+// Loads the module from the program's folder (programDir, an absolute path), as the print
+// module is found. Throws an error worded as FetchUnavailable when it cannot be loaded.
+const TFetchModule& LoadFetchModule(const QString& programDir);
+// The module of the running program, loaded on the first call.
+const TFetchModule& FetchModule();

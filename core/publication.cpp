@@ -215,8 +215,19 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
     }
     manifest.Version = std::max<std::int64_t>(last + 1, std::int64_t(now));
     manifest.Time = now;
+    const std::string manifestPath = JoinPath(folder, ManifestName);
+    struct stat before{};
+    const bool hadManifest = ::stat(manifestPath.c_str(), &before) == 0;
     for (const TPublishedFile& f : files) SafeReplaceFile(JoinPath(folder, f.Name), f.Bytes);
-    SafeReplaceFile(JoinPath(folder, ManifestName), ManifestBytes(manifest));
+    SafeReplaceFile(manifestPath, ManifestBytes(manifest));
+    // A web server's ETag and Last-Modified are made of the size and the modification
+    // time in whole seconds: a manifest of the same size written within the same second
+    // would be answered 304. Its time moves on by a second at least.
+    struct stat after{};
+    if (hadManifest && ::stat(manifestPath.c_str(), &after) == 0 && after.st_mtim.tv_sec <= before.st_mtim.tv_sec) {
+        const timespec times[2] = {{0, UTIME_NOW}, {before.st_mtim.tv_sec + 1, 0}};
+        if (::utimensat(AT_FDCWD, manifestPath.c_str(), times, 0) != 0) Fail(errno, manifestPath);
+    }
     return manifest;
 }
 

@@ -21,7 +21,7 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fo
 # The window tests read the printed page back with pdftotext, and the window's X11
 # properties with xprop on an Xvfb of their own; the core tests read the calendar file
 # back with python3-icalendar.
-TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar)
+TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar nginx-light)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,
 # and gio to start the desktop entries as a desktop would.
 PACKAGE_CHECK_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin binutils)

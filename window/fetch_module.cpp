@@ -28,11 +28,11 @@ bool SameServer(const QUrl& from, const QUrl& to) {
            (from.scheme() != QLatin1String("https") || to.scheme() == QLatin1String("https"));
 }
 
-// A web server's error page served with 200, or a login page in front of the folder.
-bool IsHtml(const QNetworkReply& reply, const QByteArray& body) {
-    const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+// A web server's error page served with 200, or a login page in front of the folder. Told
+// by the bytes: a reply that followed a redirect may keep the redirect page's type.
+bool IsHtml(const QByteArray& body) {
     const QByteArray start = body.left(512).trimmed().toLower();
-    return type.startsWith("text/html") || start.startsWith("<!doctype html") || start.startsWith("<html");
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
 }
 
 class TJob : public std::enable_shared_from_this<TJob> {
@@ -114,7 +114,9 @@ private:
         stall->setSingleShot(true);
         stall->start(Request.StallMs);
         QObject::connect(stall, &QTimer::timeout, reply, [fail, address] { fail(TText::ServerStalled, {address}); });
-        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, url, fail](const QUrl& to) {
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, url, fail, state](const QUrl& to) {
+            // What came so far was the redirect's own page.
+            state->Body.clear();
             if (SameServer(url, to))
                 emit reply->redirectAllowed();
             else
@@ -127,6 +129,11 @@ private:
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, stall, state, max, fail, address, this] {
             stall->start(Request.StallMs);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 300 && status < 400) {
+                reply->readAll(); // a redirect's page
+                return;
+            }
             state->Body += reply->readAll();
             if (state->Body.size() > max) fail(TText::PublishedTooLarge, {address});
         });
@@ -149,7 +156,7 @@ private:
                                  return self->Finish(TText::ServerStatus, {std::to_string(status), address});
                              if (state->Body.size() > self->Request.MaxBytes)
                                  return self->Finish(TText::PublishedTooLarge, {address});
-                             if (IsHtml(*reply, state->Body)) return self->Finish(TText::HtmlInstead, {address});
+                             if (IsHtml(state->Body)) return self->Finish(TText::HtmlInstead, {address});
                              then(*reply, state->Body);
                          });
     }

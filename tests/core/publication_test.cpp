@@ -144,8 +144,15 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
     EXPECT_EQ(TIniFile((folder / ManifestName).string()).ReadString("Kozzetetel", "Ido", ""), "2027-01-12T06:40:00Z");
 
     // The version grows even when the clock goes back ...
+    auto modifiedSecond = [&] {
+        return std::chrono::floor<std::chrono::seconds>(fs::last_write_time(folder / ManifestName).time_since_epoch());
+    };
+    const auto firstModified = modifiedSecond();
     const TManifest second = Publish(folder, set, 1799736000 - 3600);
     EXPECT_EQ(second.Version, first.Version + 1);
+    // ... and the manifest's time, of which a web server makes its validators, moves on
+    // by a whole second: one of the same size written within the second is still new.
+    EXPECT_GT(modifiedSecond(), firstModified);
     // ... and when the folder lost its manifest.
     fs::remove(folder / ManifestName);
     EXPECT_GT(Publish(folder, set, 1799736000 + 60).Version, second.Version);

@@ -103,7 +103,8 @@ void RemoveFolder(const std::string& path) {
 std::string Quoted(const std::string& value) { return "'" + value + "'"; }
 
 std::string OneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
 }
 
@@ -146,8 +147,7 @@ TManifest ParseManifest(std::string_view bytes) {
         const auto size = Digits(std::string_view(value).substr(0, space), MaxPublishedSize);
         std::string sha = space == std::string::npos ? "" : value.substr(space + 1);
         std::transform(sha.begin(), sha.end(), sha.begin(), [](char c) { return char(std::tolower(c)); });
-        if (!size || sha.size() != 64 || sha.find_first_not_of("0123456789abcdef") != std::string::npos)
-            Refuse(name);
+        if (!size || sha.size() != 64 || sha.find_first_not_of("0123456789abcdef") != std::string::npos) Refuse(name);
         manifest.Files.push_back({name, *size, sha});
     }
     if (!manifest.Find(PublishedTimetable)) Refuse(PublishedTimetable);
@@ -216,14 +216,14 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
     manifest.Version = std::max<std::int64_t>(last + 1, std::int64_t(now));
     manifest.Time = now;
     const std::string manifestPath = JoinPath(folder, ManifestName);
-    struct stat before{};
+    struct stat before {};
     const bool hadManifest = ::stat(manifestPath.c_str(), &before) == 0;
     for (const TPublishedFile& f : files) SafeReplaceFile(JoinPath(folder, f.Name), f.Bytes);
     SafeReplaceFile(manifestPath, ManifestBytes(manifest));
     // A web server's ETag and Last-Modified are made of the size and the modification
     // time in whole seconds: a manifest of the same size written within the same second
     // would be answered 304. Its time moves on by a second at least.
-    struct stat after{};
+    struct stat after {};
     if (hadManifest && ::stat(manifestPath.c_str(), &after) == 0 && after.st_mtim.tv_sec <= before.st_mtim.tv_sec) {
         const timespec times[2] = {{0, UTIME_NOW}, {before.st_mtim.tv_sec + 1, 0}};
         if (::utimensat(AT_FDCWD, manifestPath.c_str(), times, 0) != 0) Fail(errno, manifestPath);

@@ -62,25 +62,25 @@ enum class TText : TextId {
     TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
     PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
     // Publishing the timetable to a folder, and following such a publication.
-    PublishCaption = 130,      // the menu's publish item
-    SubscribeCaption = 131,    // the menu's subscribe item
-    UpdatedAt = 132,           // %1 the time of the publication in use: "2027-01-12 07:40"
-    SubscriptionSource = 133,  // the label of the subscribe dialog's field
-    PlainHttpWarning = 134,    // under the field when the address is http://
-    UnsubscribeCaption = 135,  // the subscribe dialog's button that ends the subscription
-    PublishedReadOnly = 136,   // the edit button of a subscribed timetable: %1 the publication
-    CheckFailed = 137,         // the tool tip of a failed check: %1 why
-    NotAPublication = 138,     // %1 the manifest, %2 what is wrong with it
-    FileMismatch = 139,        // %1 a published file whose size or SHA-256 is not the manifest's
-    PublishedTooLarge = 140,   // %1 a published file over 1 MiB
-    NotNewer = 141,            // %1 the version offered, %2 the version in use
-    ServerStatus = 142,        // %1 the HTTP status, %2 the address
-    HtmlInstead = 143,         // %1 the address that gave a web page
-    OtherHost = 144,           // %1 the address redirected to
-    ServerStalled = 145,       // %1 the address
-    NetworkError = 146,        // %1 the address, %2 the system's reason
-    FetchUnavailable = 147,    // the fetch module cannot be loaded: %1 the system's reason
-    PublishFolderLabel = 148,  // the label of the publish dialog's field
+    PublishCaption = 130,        // the menu's publish item
+    SubscribeCaption = 131,      // the menu's subscribe item
+    UpdatedAt = 132,             // %1 the time of the publication in use: "2027-01-12 07:40"
+    SubscriptionSource = 133,    // the label of the subscribe dialog's field
+    PlainHttpWarning = 134,      // under the field when the address is http://
+    UnsubscribeCaption = 135,    // the subscribe dialog's button that ends the subscription
+    PublishedReadOnly = 136,     // the edit button of a subscribed timetable: %1 the publication
+    CheckFailed = 137,           // the tool tip of a failed check: %1 why
+    NotAPublication = 138,       // %1 the manifest, %2 what is wrong with it
+    FileMismatch = 139,          // %1 a published file whose size or SHA-256 is not the manifest's
+    PublishedTooLarge = 140,     // %1 a published file over 1 MiB
+    NotNewer = 141,              // %1 the version offered, %2 the version in use
+    ServerStatus = 142,          // %1 the HTTP status, %2 the address
+    HtmlInstead = 143,           // %1 the address that gave a web page
+    OtherHost = 144,             // %1 the address redirected to
+    ServerStalled = 145,         // %1 the address
+    NetworkError = 146,          // %1 the address, %2 the system's reason
+    FetchUnavailable = 147,      // the fetch module cannot be loaded: %1 the system's reason
+    PublishFolderLabel = 148,    // the label of the publish dialog's field
     StopPublishingCaption = 149, // the publish dialog's button that stops publishing
 };
 

@@ -36,7 +36,8 @@ QHBoxLayout* FieldWithBrowse(QWidget* owner, QLineEdit* field) {
 
 } // namespace
 
-TPublishDialog::TPublishDialog(QWidget* owner, const QString& folder) : QDialog(owner), Field(new QLineEdit(folder, this)) {
+TPublishDialog::TPublishDialog(QWidget* owner, const QString& folder)
+    : QDialog(owner), Field(new QLineEdit(folder, this)) {
     setWindowTitle(Title(TText::PublishCaption));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(Text(TText::PublishFolderLabel), this);

@@ -79,4 +79,6 @@ QString CheckFailedText(const TSubscription& subscription) {
     return error.empty() ? QString() : FillIn(Text(TText::CheckFailed), {FromAnsi(error)});
 }
 
-bool IsPlainHttp(const QString& source) { return source.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive); }
+bool IsPlainHttp(const QString& source) {
+    return source.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
+}

@@ -83,27 +83,27 @@ TEST(ManifestTest, RefusesWhatIsNotAManifest) {
     const std::string cases[] = {
         "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>",
         "",
-        "[Kozzetetel]\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,             // no version
+        "[Kozzetetel]\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,              // no version
         "[Kozzetetel]\r\nVerzio=0\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,  // version zero
         "[Kozzetetel]\r\nVerzio=-3\r\nIdo=2027-01-12T06:40:00Z\r\n" + files, // negative
         "[Kozzetetel]\r\nVerzio=99999999999999999999\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,
         "[Kozzetetel]\r\nVerzio=5\r\nIdo=tomorrow\r\n" + files,
-        head,                                                                // no timetable
-        head + "[Fajlok]\r\norarend.dat=1680\r\n",                           // no checksum
-        head + "[Fajlok]\r\norarend.dat=1680 " + Sha.substr(1) + "\r\n",     // short checksum
+        head,                                                            // no timetable
+        head + "[Fajlok]\r\norarend.dat=1680\r\n",                       // no checksum
+        head + "[Fajlok]\r\norarend.dat=1680 " + Sha.substr(1) + "\r\n", // short checksum
         head + "[Fajlok]\r\norarend.dat=1680 " + std::string(64, 'g') + "\r\n",
         head + "[Fajlok]\r\norarend.dat=" + std::to_string(MaxPublishedSize + 1) + " " + Sha + "\r\n",
         head + files + std::string(MaxPublishedSize, ';'), // over the size cap
     };
-    for (const std::string& c : cases)
-        EXPECT_THROW(ParseManifest(c), EPublicationError) << c.substr(0, 120);
+    for (const std::string& c : cases) EXPECT_THROW(ParseManifest(c), EPublicationError) << c.substr(0, 120);
 }
 
 // A name the manifest gives is never a path: only the allowed names are taken.
 TEST(ManifestTest, OnlyAllowedNames) {
     const std::string bytes = "[Kozzetetel]\r\nVerzio=5\r\nIdo=2027-01-12T06:40:00Z\r\n[Fajlok]\r\n"
-                              "../../.bashrc=3 " + Sha + "\r\n/etc/passwd=3 " + Sha + "\r\nORAREND.DAT=3 " + Sha +
-                              "\r\nsub/orarend.dat=3 " + Sha + "\r\norarend.dat=1680 " + Sha + "\r\n";
+                              "../../.bashrc=3 " +
+                              Sha + "\r\n/etc/passwd=3 " + Sha + "\r\nORAREND.DAT=3 " + Sha + "\r\nsub/orarend.dat=3 " +
+                              Sha + "\r\norarend.dat=1680 " + Sha + "\r\n";
     const TManifest m = ParseManifest(bytes);
     ASSERT_EQ(m.Files.size(), 1u);
     EXPECT_EQ(m.Files[0].Name, "orarend.dat");
@@ -196,11 +196,11 @@ TEST_F(SubscriptionTest, FollowsAFolderPublication) {
     fs::remove(Share / "tanev.ini");
     EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
     EXPECT_EQ(Sub->Current()->Version, second.Version);
-    EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{
-                              {"orarend.dat", Timetable('b')}, {"tanev.ini", "[Tanev]\r\n"},
-                              {ManifestName, ReadBytes(Share / ManifestName)}}));
-    EXPECT_EQ(Listing(Path("sub")), (std::set<std::string>{"allapot.ini", "aktualis",
-                                                            "v" + std::to_string(second.Version)}))
+    EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", Timetable('b')},
+                                                              {"tanev.ini", "[Tanev]\r\n"},
+                                                              {ManifestName, ReadBytes(Share / ManifestName)}}));
+    EXPECT_EQ(Listing(Path("sub")),
+              (std::set<std::string>{"allapot.ini", "aktualis", "v" + std::to_string(second.Version)}))
         << "the old set is removed";
 
     // Unsubscribing keeps the last copy as the user's own timetable.

@@ -272,8 +272,7 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
                 if (name.starts_with("v")) sets.insert(name);
             EXPECT_EQ(sets.size(), 1u) << "a stale set was left";
         }
-        for (const char* call : {"mkdir", "fsync", "symlink", "rename"})
-            EXPECT_TRUE(struck.contains(call)) << call;
+        for (const char* call : {"mkdir", "fsync", "symlink", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;
         EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
     }
 }

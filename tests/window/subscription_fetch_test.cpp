@@ -39,8 +39,8 @@ int LoopbackSocket(bool listen, int& port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        (listen && ::listen(fd, 16) != 0) || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || (listen && ::listen(fd, 16) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         qFatal("cannot make a loopback socket");
     port = ntohs(address.sin_port);
     return fd;
@@ -98,7 +98,8 @@ http {
         config.replace(QStringLiteral("%S"), QString::number(StallPort));
         Write(QStringLiteral("nginx.conf"), config.toUtf8());
         Nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-        Nginx.start(QStringLiteral("/usr/sbin/nginx"), {QStringLiteral("-p"), d, QStringLiteral("-c"), d + "/nginx.conf"});
+        Nginx.start(QStringLiteral("/usr/sbin/nginx"),
+                    {QStringLiteral("-p"), d, QStringLiteral("-c"), d + "/nginx.conf"});
         if (!Nginx.waitForStarted()) qFatal("nginx does not start: is nginx-light installed?");
         // Ready when it answers.
         for (int i = 0; i < 100 && !QFile::exists(d + "/nginx.pid"); ++i) QTest::qWait(50);
@@ -221,7 +222,8 @@ private slots:
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('b'));
         QCOMPARE(server.Requests(), (QStringList{QStringLiteral("GET /pub/pelvanto-kozzetetel.ini 200"),
                                                  QStringLiteral("GET /pub/orarend.dat 200")}));
-        QCOMPARE(UpdatedText(sub), FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(1799736900))}));
+        QCOMPARE(UpdatedText(sub),
+                 FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(1799736900))}));
         QCOMPARE(CheckFailedText(sub), QString());
     }
 
@@ -248,8 +250,8 @@ private slots:
         }();
         struct TCase {
             const char* What;
-            QString Marker;        // a fault of the server, or
-            QByteArray Timetable;  // the published timetable's bytes as served
+            QString Marker;       // a fault of the server, or
+            QByteArray Timetable; // the published timetable's bytes as served
             TText Expected;
         };
         const TCase cases[] = {
@@ -297,7 +299,8 @@ private slots:
         sub.Subscribe(server->Address(QStringLiteral("moved/")).toStdString());
         const TCheckOutcome outcome = Check(sub);
         const QStringList requests = server->Requests();
-        QVERIFY2(outcome.Error.isEmpty(), qPrintable(outcome.Error + QLatin1Char('\n') + requests.join(QLatin1Char('\n'))));
+        QVERIFY2(outcome.Error.isEmpty(),
+                 qPrintable(outcome.Error + QLatin1Char('\n') + requests.join(QLatin1Char('\n'))));
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('r'));
         QVERIFY(requests.contains(QStringLiteral("GET /moved/pelvanto-kozzetetel.ini 302")));
         server.reset();

@@ -1,6 +1,7 @@
 #include "publication.hpp"
 
 #include "ini.hpp"
+#include "path_names.hpp"
 #include "program_paths.hpp"
 #include "safe_file.hpp"
 #include "sha256.hpp"

@@ -37,9 +37,10 @@ private slots:
     void tabReachesEachButtonInOrder_data() {
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("viewing") << false << QStringList{"hetselect", "szerkesztes", "exitbutton", "dsiplord"};
-        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "BitBtn1",
-                                                        "BitBtn2",   "AParatlan",   "dsiplord"};
+        QTest::newRow("viewing") << false
+                                 << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton", "dsiplord"};
+        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton",
+                                                        "BitBtn1",   "BitBtn2",     "AParatlan",  "dsiplord"};
     }
     void tabReachesEachButtonInOrder() {
         QFETCH(bool, editing);
@@ -66,6 +67,52 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(FocusName(), QStringLiteral("hetselect"));
         QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // The menu button, reached by Tab and pressed with Space, opens the pop-up menu with
+    // its first item lit and the language in use ticked; a language chosen with the
+    // arrows and Enter is ticked from then on.
+    void menuButtonFromTheKeyboard() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QTest::keyClick(Grid(*form), Qt::Key_Tab, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("menubutton"));
+        QCOMPARE(Button(*form, "menubutton")->text(), Lang("Magyar", TText::MenuButton));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->activeAction(), MenuItem(*form, "Magyar1"));
+        QVERIFY(MenuItem(*form, "Magyar1")->isChecked());
+        QVERIFY(!MenuItem(*form, "Angol1")->isChecked());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
+        QCOMPARE(Button(*form, "menubutton")->text(), Lang("English", TText::MenuButton));
+        QVERIFY(MenuItem(*form, "Angol1")->isChecked());
+        QVERIFY(!MenuItem(*form, "Magyar1")->isChecked());
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // In edit mode, typing at once after a click on the selected cell goes into the cell
+    // whole: Qt's delayed opening of the clicked cell's editor must not start it again.
+    void clickThenTypeKeepsEveryLetter() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        TStringGrid* grid = Grid(*form);
+        grid->setFocus();
+        grid->SetCurrentCell(1, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
+        for (const QChar c : QStringLiteral("Fizika"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 1, 2), QStringLiteral("Fizika"));
+        QVERIFY(form->IsModified());
     }
 
     // Tab reaches the checked parity button; the arrows move to the other and check

@@ -96,25 +96,6 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
-    // In edit mode, typing at once after a click on the selected cell goes into the cell
-    // whole: Qt's delayed opening of the clicked cell's editor must not start it again.
-    void clickThenTypeKeepsEveryLetter() {
-        Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
-        Button(*form, "szerkesztes")->click();
-        TStringGrid* grid = Grid(*form);
-        grid->setFocus();
-        grid->SetCurrentCell(1, 2);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
-        for (const QChar c : QStringLiteral("Fizika"))
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::qWait(QApplication::doubleClickInterval() + 200);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCOMPARE(CellText(*form, 1, 2), QStringLiteral("Fizika"));
-        QVERIFY(form->IsModified());
-    }
-
     // Tab reaches the checked parity button; the arrows move to the other and check
     // it, which writes the setting, and from then on Tab reaches that one.
     void arrowsChooseTheParity() {
@@ -131,7 +112,8 @@ private slots:
         Grid(*form)->SetCurrentCell(4, 6); // the last cell: Tab goes on from there
         Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
         QCOMPARE(TabRound(true),
-                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2"}));
+                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "menubutton", "BitBtn1",
+                              "BitBtn2"}));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 

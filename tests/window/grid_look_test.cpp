@@ -135,12 +135,15 @@ private slots:
         if (editorOpen) QVERIFY(OpenEditor(*form, 2, 5));
         QCOMPARE(grid->hasFocus(), focused && !editorOpen);
 
-        const QImage own = grid->viewport()->grab().toImage();
+        QImage own = grid->viewport()->grab().toImage();
         QAbstractItemDelegate* program = grid->itemDelegate();
         QStyledItemDelegate standard;
         grid->setItemDelegate(&standard);
-        const QImage qt = grid->viewport()->grab().toImage();
+        QImage qt = grid->viewport()->grab().toImage();
         grid->setItemDelegate(program);
+        // The focused cell has the program's own frame instead of the style's (currentCellIsFramed).
+        if (grid->hasFocus())
+            for (QImage* image : {&own, &qt}) QPainter(image).fillRect(grid->CellRect(2, 2), Qt::magenta);
         const QString difference = FirstDifference(own, qt);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }

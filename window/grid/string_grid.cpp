@@ -383,7 +383,7 @@ void TStringGrid::ReportLostCharacters(const QStringList& places) {
 // typing has opened it meanwhile, and would start it again from the cell's old text: an
 // editor that is open stays as it is.
 bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (index.isValid() && indexWidget(index)) return true;
+    if (trigger == AllEditTriggers && index.isValid() && indexWidget(index)) return true;
     return QTableWidget::edit(index, trigger, event);
 }
 

@@ -118,7 +118,7 @@ private slots:
         SetClock({});
         if (editing) {
             QCOMPARE(Boxes.Asked, QStringList());
-            QCOMPARE(Mode(*form), QStringLiteral("editing"));
+            QVERIFY(form->EditSession());
         } else {
             QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
         }
@@ -127,7 +127,7 @@ private slots:
         form->close();
         QCOMPARE(form->isVisible(), editing);
         if (editing) {
-            QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::CloseQuestion)});
+            QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang("Magyar", TText::CloseQuestion)});
             QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Fizika"));
         }
     }

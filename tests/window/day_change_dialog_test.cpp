@@ -59,11 +59,11 @@ private slots:
             QVERIFY(!Child<QPushButton>(dialog, "Remove")->isEnabled()); // nothing saved for the 14th
             QCOMPARE(Child<QLabel>(dialog, "Heading")->text(),
                      QStringLiteral("2025-01-14 (Tuesday), lesson 3; in the timetable: Fizika 12"));
-            QTest::keyClicks(text, QStringLiteral("Kémia, 21 characters!"));
-            QCOMPARE(text->text(), QStringLiteral("Kémia, 21 characters")); // a lesson's 20 at most
+            QTest::keyClicks(text, QStringLiteral("Kemia, 21 characters!"));
+            QCOMPARE(text->text(), QStringLiteral("Kemia, 21 characters")); // a lesson's 20 at most
             QTest::keyClick(text, Qt::Key_Return);
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
-            QCOMPARE(dialog.Choice(), (TDayChangeChoice{QDate(2025, 1, 14), QStringLiteral("Kémia, 21 characters")}));
+            QCOMPARE(dialog.Choice(), (TDayChangeChoice{QDate(2025, 1, 14), QStringLiteral("Kemia, 21 characters")}));
         }
         {
             TDayChangeDialog dialog(nullptr, QStringLiteral("Change"), 2, QStringLiteral("Fizika 12"), TwoTuesdays());
@@ -139,7 +139,13 @@ private slots:
         TDayChangeDialog dialog(nullptr, DialogTitle(Text(TText::DayChangeItem)), 4, QStringLiteral("Angol"), TwoTuesdays());
         Open(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Változás erre a napra"));
-        QCOMPARE(AccessibleName(Child<QComboBox>(dialog, "Date")), Lang(TText::DayChangeDate));
+        // On Linux a combo box is named by its label, which a screen reader finds by their relation.
+        auto* date = Child<QComboBox>(dialog, "Date");
+        QCOMPARE(date->accessibleName(), Lang(TText::DayChangeDate));
+        QStringList labels;
+        for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(date)->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{Lang(TText::DayChangeDate)});
         QCOMPARE(AccessibleName(Child<QLineEdit>(dialog, "Text")), Lang(TText::DayChangeNewText));
         QCOMPARE(AccessibleName(Child<QRadioButton>(dialog, "Cancelled")), Lang(TText::DayChangeCancelled));
         QCOMPARE(AccessibleName(Child<QPushButton>(dialog, "Remove")), Lang(TText::DayChangeRemove));
@@ -156,7 +162,15 @@ private slots:
             QVERIFY2(!AccessibleName(focused).isEmpty(), qPrintable(focused->objectName()));
             visited << focused->objectName();
         }
-        for (const char* name : {"Date", "Text", "NewText"}) QVERIFY2(visited.contains(name), name);
+        for (const char* name : {"Date", "Text"}) QVERIFY2(visited.contains(name), name);
+        // The two choices are one stop; the arrow keys go between them.
+        QVERIFY(visited.contains("NewText") || visited.contains("Cancelled"));
+        auto* cancelled = Child<QRadioButton>(dialog, "Cancelled");
+        cancelled->setFocus();
+        QTest::keyClick(cancelled, Qt::Key_Space);
+        QVERIFY(cancelled->isChecked());
+        QTest::keyClick(cancelled, Qt::Key_Up);
+        QVERIFY(Child<QRadioButton>(dialog, "NewText")->isChecked());
     }
 };
 

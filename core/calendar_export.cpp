@@ -94,6 +94,14 @@ TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule) {
     };
 }
 
+std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays) {
+    std::vector<TDate> dates;
+    TDate date = from;
+    for (int i = 0; i < 366 && static_cast<int>(dates.size()) < count; ++i, date = NextDay(date))
+        if (lessonDays(date) == day) dates.push_back(date);
+    return dates;
+}
+
 TCalendarFile CalendarFile(const TCalendarExport& request) {
     TCalendarFile file;
     file.Record = request.Earlier;

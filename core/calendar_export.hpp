@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The end of the school term that comes first after today: 31 January or 15 June.
 TDate DefaultExportEnd(const TDate& today);
@@ -32,6 +33,9 @@ struct TLessonDay {
 using TLessonDayOf = std::function<std::optional<TLessonDay>(const TDate&)>;
 // Monday to Friday, in the week the rule gives the date.
 TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule);
+// The first count dates from `from` on (itself included) that teach that day's lessons,
+// looking a year ahead at most: the dates a change of that cell can be made for.
+std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays);
 
 // What an export wrote for one lesson of one date, for the next export to compare with.
 struct TExportedEvent {
@@ -80,7 +84,7 @@ TCalendarFile CalendarFile(const TCalendarExport& request);
 // EIniFileException when the settings cannot be read or written, EFileError when no
 // random bytes can be had.
 std::string TimetableId();
-extern const char* const KeyTimetableId; // "AzonosÌtÛ" in Windows-1250
+extern const char* const KeyTimetableId; // "Azonos√≠t√≥" in Windows-1250
 
 // Where earlier exports are remembered: "naptar.ini" beside the settings, a section per
 // timetable, a key per lesson of a date ("20270112-3").
@@ -104,8 +108,8 @@ struct TKeptCalendar {
     bool On = false;
     std::string File; // chosen once; kept when switched off
 };
-extern const char* const KeyKeptCalendarOn;   // "Napt·r frissÌtÈse" in Windows-1250
-extern const char* const KeyKeptCalendarFile; // "Napt·rf·jl" in Windows-1250
+extern const char* const KeyKeptCalendarOn;   // "Napt√°r friss√≠t√©se" in Windows-1250
+extern const char* const KeyKeptCalendarFile; // "Napt√°rf√°jl" in Windows-1250
 TKeptCalendar LoadKeptCalendar();
 void SaveKeptCalendar(const TKeptCalendar& kept); // throws EIniFileException
 // The dates of the kept file: from 30 days ago, as far as changes are kept, to the end of

@@ -276,6 +276,15 @@ TEST_F(CalendarFileTest, TheDaysCanComeFromTheSchoolYear) {
         if (IsoWeekday(date) > 5) return std::nullopt;
         return TLessonDay{'A', IsoWeekday(date)};
     };
+    // The dates a change of a cell can be for: that day's lessons, the holiday skipped.
+    std::vector<std::string> dates;
+    for (const TDate& d : DatesTeaching({2025, 1, 13}, {'A', 1}, 3, r.LessonDays)) dates.push_back(FormatIsoDate(d));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-20", "2025-01-27", "2025-02-03"}));
+    dates.clear();
+    for (const TDate& d : DatesTeaching({2025, 1, 14}, {'A', 2}, 2, LessonDaysByWeekRule({true, true})))
+        dates.push_back(FormatIsoDate(d));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-14", "2025-01-28"})); // a fortnight on
+    EXPECT_TRUE(DatesTeaching({2025, 1, 13}, {'A', 6}, 1, r.LessonDays).empty());
     WriteBytes(Path("year.ics"), CalendarFile(r).Text);
     const std::vector<TParsedEvent> events = Events(Path("year.ics"));
     EXPECT_FALSE(StartingAt(events, "2025-01-13T08:00:00"));

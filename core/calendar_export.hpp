@@ -5,8 +5,9 @@
 // a lesson gone since is sent as cancelled.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
 #include "day_changes.hpp"
+#include "language.hpp"
 #include "lesson_times.hpp"
 #include "refresh.hpp"
 

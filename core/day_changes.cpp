@@ -1,7 +1,8 @@
 #include "day_changes.hpp"
 
 #include "ini.hpp"
-#include "program_paths.hpp"
+#include "language.hpp"
+#include "path_names.hpp"
 
 #include <cstdio>
 #include <set>

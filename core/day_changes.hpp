@@ -7,7 +7,7 @@
 // cancelled); a missing key changes nothing. Texts are Windows-1250 bytes, at most 20.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
 #include "timetable.hpp"
 
 #include <array>

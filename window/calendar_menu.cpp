@@ -3,11 +3,11 @@
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
 #include "day_changes.hpp"
+#include "dialog_names.hpp"
 #include "ini.hpp"
-#include "settings.hpp"
-#include "lesson_times_dialog.hpp"
 #include "message_boxes.hpp"
 #include "safe_file.hpp"
+#include "settings.hpp"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QStandardPaths>
 #include <ctime>
 #include <optional>
 
@@ -58,15 +57,6 @@ std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDa
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return TRange{lastDay->date(), wholeWeek->isChecked()};
-}
-
-QString SuggestedFile(const QString& title) {
-    QString name = title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + QStringLiteral(".ics"));
 }
 
 std::string Utf8(const std::string& ansi) { return FromAnsi(ansi).toStdString(); }
@@ -115,7 +105,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     // Events of an earlier export to cancel are worth a file even with no lesson left.
     if (file.Events == 0 && file.Cancelled == 0) return messages.Information(report);
 
-    const QString suggested = SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)));
+    const QString suggested = SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)), QStringLiteral("ics"));
     QFileDialog dialog(owner, title, QFileInfo(suggested).path(), QStringLiteral("iCalendar (*.ics)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ics"));

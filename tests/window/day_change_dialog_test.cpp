@@ -2,7 +2,7 @@
 // its keys and what a screen reader hears.
 #include "cp1250.hpp"
 #include "day_change_dialog.hpp"
-#include "lesson_times_dialog.hpp"
+#include "dialog_names.hpp"
 #include "window_test_support.hpp"
 
 #include <QAccessible>

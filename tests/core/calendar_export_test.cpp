@@ -300,7 +300,7 @@ TEST_F(CalendarFileTest, TheDaysCanComeFromTheSchoolYear) {
 // cancelled lessons under their UIDs with a higher SEQUENCE, and raises the changed one's.
 // The record of what went out is kept in a file between the two.
 TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
-    SetClock([] { return TDate{2025, 1, 10}; });
+    SetClock([] { return TMoment{{2025, 1, 10}, {}}; });
     TCalendarExport first = Request();
     const TCalendarFile one = CalendarFile(first);
     EXPECT_EQ(one.Cancelled, 0);
@@ -366,7 +366,7 @@ TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
 
 // The record keeps other timetables' sections and forgets dates more than 31 days past.
 TEST_F(CalendarFileTest, TheRecordStaysBounded) {
-    SetClock([] { return TDate{2025, 3, 1}; });
+    SetClock([] { return TMoment{{2025, 3, 1}, {}}; });
     const std::string other = "fedcba9876543210fedcba9876543210";
     TExportRecord mine, theirs;
     mine[{DayNumber({2025, 1, 28}), 0}] = {1, true, 480, 525, 'A', "too old"};
@@ -446,7 +446,7 @@ TEST_F(CalendarFileTest, WhereAnExportBeginsAndWhatTheKeptFileHolds) {
     EXPECT_FALSE(LoadKeptCalendar().On);
     EXPECT_EQ(LoadKeptCalendar().File, Path("kept.ics").string());
 
-    SetClock([] { return TDate{2025, 1, 15}; });
+    SetClock([] { return TMoment{{2025, 1, 15}, {}}; });
     TCalendarExport r = Request();
     const TCalendarFile kept = WriteKeptCalendar(Path("kept.ics").string(), r);
     const std::vector<TParsedEvent> events = Events(Path("kept.ics"));

@@ -12,7 +12,7 @@ class DayChangesTest : public ProgramDirTest {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
-        SetClock([] { return TDate{2027, 1, 12}; });
+        SetClock([] { return TMoment{{2027, 1, 12}, {}}; });
     }
     std::string File() const { return Path(DayChangesName).string(); }
 };
@@ -132,7 +132,7 @@ TEST_F(DayChangesTest, OldChangesAgeOutAtTheNextSave) {
     EXPECT_EQ(ReadBytes(File()), "[2026-12-13]\r\n1=thirty days ago\r\n"
                                  "[2027-01-12]\r\n1=today\r\n"
                                  "[2027-03-01]\r\n1=later\r\n");
-    SetClock([] { return TDate{2027, 3, 1}; });
+    SetClock([] { return TMoment{{2027, 3, 1}, {}}; });
     SetDayChange(File(), {2027, 3, 2}, 1, "");
     EXPECT_EQ(ReadBytes(File()), "[2027-03-01]\r\n1=later\r\n[2027-03-02]\r\n2=\r\n");
 }

@@ -107,6 +107,21 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Nincs saj\xE1t mappa a be\xE1ll\xEDt\xE1sok \xE9s az \xF3rarend sz\xE1m\xE1ra: a HOME nincs be\xE1ll\xEDtva. "
      "\xC1ll\xEDtsd a HOME v\xE1ltoz\xF3t a saj\xE1t mapp\xE1""dra!",
      "No home folder to keep the settings and the timetable in: HOME is not set. Set HOME to your home folder."},
+    {TText::DayChangeItem, "V\xE1ltoz\xE1s erre a napra...", "Change for this day..."},
+    {TText::DayChangeLesson, "%1, %2. \xF3ra; az \xF3rarendben: %3", "%1, lesson %2; in the timetable: %3"},
+    {TText::DayChangeNewText, "\xDAj sz\xF6veg:", "New text:"},
+    {TText::DayChangeCancelled, "Elmarad", "Cancelled"},
+    {TText::DayChangeDate, "D\xE1tum:", "Date:"},
+    {TText::DayChangeRemove, "V\xE1ltoz\xE1s t\xF6rl\xE9se", "Remove the change"},
+    {TText::DayChangeUndo, "Visszavon\xE1s", "Undo"},
+    {TText::DayChangeHint, "Az \xF3rarendben: %1. Ezen a napon: %2", "In the timetable: %1. On this day: %2"},
+    {TText::DayChangeBadLine, "%1: %2 kimaradt: %3", "%1: %2 is ignored: %3"},
+    {TText::BadChangeDate, "nem d\xE1tum (p\xE9ld\xE1ul 2027-01-12)", "not a date (such as 2027-01-12)"},
+    {TText::BadChangeLesson, "nem \xF3rasz\xE1m 1 \xE9s 7 k\xF6z\xF6tt", "not a lesson number from 1 to 7"},
+    {TText::BadChangeLength, "hosszabb 20 karaktern\xE9l", "longer than 20 characters"},
+    {TText::BadChangeRepeated, "m\xE1sodszor szerepel; az els\xF5 \xE9rv\xE9nyes", "given twice; the first one counts"},
+    {TText::KeepCalendarItem, "Napt\xE1rf\xE1jl naprak\xE9szen tart\xE1sa...", "Keep a calendar file up to date..."},
+    {TText::CalendarWholeWeek, "A l\xE1tott h\xE9t els\xF5 napj\xE1t\xF3l", "From the first day of the week shown"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

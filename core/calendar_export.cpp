@@ -87,9 +87,9 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
     line("CALSCALE:GREGORIAN");
     const std::string stamp = UtcStamp(request.Stamp);
     for (TDate date = request.From; !Before(request.To, date); date = NextDay(date)) {
-        const TWeekOfDate week = WeekOfDate(date, request.Rule);
-        if (week.Weekday > DaysPerWeek) continue;
-        const auto& day = request.Lessons[week.Letter == 'A' ? 0 : 1][static_cast<std::size_t>(week.Weekday - 1)];
+        const TDayInfo info = DayInfo(date, request.Rule, request.Year ? &*request.Year : nullptr);
+        if (!info.SchoolDay) continue;
+        const auto& day = request.Lessons[info.Letter == 'A' ? 0 : 1][static_cast<std::size_t>(info.LessonWeekday - 1)];
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
             const std::string& summary = day[static_cast<std::size_t>(lesson)];
             const std::optional<TLessonSpan>& span = request.Times[static_cast<std::size_t>(lesson)];
@@ -106,7 +106,7 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
             line("DTSTART:" + LocalTime(date, span->Start));
             line("DTEND:" + LocalTime(date, span->End));
             line("SUMMARY:" + EscapeText(summary));
-            line("DESCRIPTION:" + EscapeText(request.Title + " - " + week.Letter + " " + request.WeekWord));
+            line("DESCRIPTION:" + EscapeText(request.Title + " - " + info.Letter + " " + request.WeekWord));
             line("END:VEVENT");
         }
     }

@@ -5,9 +5,11 @@
 #include "calendar_lang.hpp"
 #include "lesson_times.hpp"
 #include "refresh.hpp"
+#include "school_year.hpp"
 
 #include <array>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ TDate DefaultExportEnd(const TDate& today);
 struct TCalendarExport {
     TDate From{}, To{}; // both included
     TWeekRule Rule;
+    std::optional<TSchoolYear> Year; // breaks get no lessons, make-up days those they run as
     TLessonTimes Times;
     // UTF-8: the lessons of weeks A and B, days Monday .. Friday, lessons 1 .. 7; an
     // empty text is no lesson.
@@ -32,7 +35,8 @@ struct TCalendarFile {
     int Untimed = 0;  // lessons left out for want of a time
 };
 
-// The times are floating: each is the time of day wherever the calendar is read.
+// The times are floating: each is the time of day wherever the calendar is read. Each
+// date's lessons are those DayInfo says run on it, as the window shows them.
 TCalendarFile CalendarFile(const TCalendarExport& request);
 
 // A TEXT value: backslash, semicolon, comma and line breaks escaped; other control

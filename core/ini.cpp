@@ -323,3 +323,5 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
+
+bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }

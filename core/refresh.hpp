@@ -4,7 +4,9 @@
 #pragma once
 
 #include "calendar_lang.hpp"
+#include "ini.hpp"
 #include "lesson_times.hpp"
+#include "school_year.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
@@ -26,13 +28,12 @@ private:
     std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
 };
 
-// How dates are turned into A and B weeks.
-struct TWeekRule {
-    bool EvenWeekIsB = true;
-    bool MondayWeeks = false; // weeks that begin on Monday, instead of the day-of-year count
-};
 // The rule of the settings last read.
 TWeekRule WeekRuleInUse();
+// The school year the last refresh read; none without one.
+const TSchoolYear* SchoolYearInUse();
+// A date as the program in use answers it: by the settings' rule and the school year.
+TDayInfo DayInUse(const TDate& date);
 
 // Which week a date falls in, and what the window says of it.
 struct TWeekOfDate {
@@ -58,7 +59,13 @@ struct TRefresh {
     TWindowTexts Texts; // read only when the language resolved
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
     std::optional<EInOutError> Error; // why the data file could not be read
+    // The school year beside the data file: what holds of it, the lines left out, and why
+    // it could not be read. Read only when the file exists.
+    std::optional<TSchoolYear> SchoolYear;
+    std::vector<TYearProblem> YearProblems;
+    std::optional<EIniReadError> YearError;
     TDate Date{};
+    TDayInfo Day;
     TWeekOfDate Week;
     std::string Title; // the window title
 };
@@ -72,5 +79,6 @@ struct TRefresh {
 // language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
-// "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"
-std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week);
+// "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"; on a break its
+// name stands for the day.
+std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day);

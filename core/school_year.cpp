@@ -270,6 +270,24 @@ TDayInfo DayInfo(const TDate& date, const TWeekRule& rule, const TSchoolYear* ye
     return day;
 }
 
+std::vector<TYearWeek> YearWeeks(const TSchoolYear& year) {
+    const std::vector<char> letters = WeekLettersOf(year);
+    std::vector<TYearWeek> weeks;
+    TDate monday = MondayOf(year.FirstDay);
+    for (char letter : letters) {
+        TYearWeek week{monday, IsoWeekNumber(monday), letter, 0, {}, {}};
+        const TDate sunday = AddDays(monday, 6);
+        for (int d = 0; d < 7; ++d) week.SchoolDays += IsSchoolDay(year, AddDays(monday, d));
+        for (const TSchoolBreak& b : year.BreakDays)
+            if (!(b.Days.Last < monday) && !(sunday < b.Days.First)) week.Breaks.push_back(b.Name);
+        for (const TMakeUpDay& m : year.MakeUpDays)
+            if (monday <= m.Date && m.Date <= sunday) week.MakeUpDays.push_back(m);
+        weeks.push_back(std::move(week));
+        monday = AddDays(monday, 7);
+    }
+    return weeks;
+}
+
 std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearProblem>& problems) {
     auto problem = [&](const char* section, std::string key, int row, TYearFault fault, std::string other = {}) {
         problems.push_back({section, std::move(key), row, fault, std::move(other)});
@@ -510,4 +528,111 @@ void WriteWeekLetter(const std::string& path, const TDate& monday, char letter) 
             break;
         }
     ini.WriteString(WeeksSection, key, std::string(1, letter));
+}
+
+namespace {
+
+// The content lines of the file, unfolded: a line that begins with a blank goes on the
+// line before it.
+std::vector<std::string> ContentLines(std::string_view ics) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < ics.size()) {
+        std::size_t end = ics.find('\n', pos);
+        if (end == std::string_view::npos) end = ics.size();
+        std::string_view line = ics.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && IsBlank(line.front()) && !lines.empty())
+            lines.back().append(line.substr(1));
+        else
+            lines.emplace_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+std::string Upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+struct TProperty {
+    std::string Name;   // upper case
+    std::string Params; // upper case, ";VALUE=DATE"
+    std::string_view Value;
+};
+
+TProperty PropertyOf(const std::string& line) {
+    bool quoted = false;
+    std::size_t colon = std::string::npos;
+    for (std::size_t i = 0; i < line.size() && colon == std::string::npos; ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) colon = i;
+    }
+    if (colon == std::string::npos) return {};
+    const std::string_view head = std::string_view(line).substr(0, colon);
+    const std::size_t semicolon = head.find(';');
+    return {Upper(head.substr(0, semicolon)),
+            semicolon == std::string_view::npos ? std::string() : Upper(head.substr(semicolon)),
+            std::string_view(line).substr(colon + 1)};
+}
+
+// A DATE value, "20270315"; none for a DATE-TIME.
+std::optional<TDate> IcsDate(const TProperty& p) {
+    const std::string_view v = Trimmed(p.Value);
+    if (v.size() != 8 || v.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const std::string iso = std::string(v.substr(0, 4)) + "-" + std::string(v.substr(4, 2)) + "-" +
+                            std::string(v.substr(6, 2));
+    return ParseDate(iso);
+}
+
+std::string Unescaped(std::string_view v) {
+    std::string text;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) {
+            const char c = v[++i];
+            text += c == 'n' || c == 'N' ? ' ' : c;
+        } else {
+            text += v[i];
+        }
+    }
+    return std::string(Trimmed(text));
+}
+
+} // namespace
+
+std::vector<TAllDayEvent> AllDayEvents(std::string_view ics) {
+    std::vector<TAllDayEvent> events;
+    bool inEvent = false, repeats = false;
+    std::optional<TDate> start, end;
+    std::string summary;
+    for (const std::string& line : ContentLines(ics)) {
+        const TProperty p = PropertyOf(line);
+        const std::string value = Upper(Trimmed(p.Value));
+        if (p.Name == "BEGIN" && value == "VEVENT") {
+            inEvent = true;
+            repeats = false;
+            start = end = std::nullopt;
+            summary.clear();
+        } else if (!inEvent) {
+            continue;
+        } else if (p.Name == "END" && value == "VEVENT") {
+            inEvent = false;
+            if (!start || repeats) continue;
+            // DTEND is the day after the last; an end not after the start is one day.
+            const TDate last = end && *start < *end ? AddDays(*end, -1) : *start;
+            if (DayNumber(last) - DayNumber(*start) <= 366) events.push_back({summary, {*start, last}});
+        } else if (p.Name == "DTSTART") {
+            start = IcsDate(p);
+        } else if (p.Name == "DTEND") {
+            end = IcsDate(p);
+        } else if (p.Name == "SUMMARY") {
+            summary = Unescaped(p.Value);
+        } else if (p.Name == "RRULE" || p.Name == "RDATE") {
+            repeats = true;
+        }
+    }
+    return events;
 }

@@ -98,6 +98,17 @@ struct TDayInfo {
 // from the settings' parity, beginning on Monday.
 TDayInfo DayInfo(const TDate& date, const TWeekRule& rule, const TSchoolYear* year);
 
+// Every week of the year, as a school pins it on the wall.
+struct TYearWeek {
+    TDate Monday{};
+    int IsoWeek = 0;
+    char Letter = 0;                // 0: a week without a school day that takes no letter
+    int SchoolDays = 0;             // make-up days included
+    std::vector<std::string> Breaks; // the breaks and days without teaching that touch it
+    std::vector<TMakeUpDay> MakeUpDays;
+};
+std::vector<TYearWeek> YearWeeks(const TSchoolYear& year);
+
 // What is wrong with one line of the file, or one row of the dialog.
 enum class TYearFault {
     NotADate,       // a date, or the value of a date, that is not one
@@ -145,6 +156,16 @@ std::string SchoolYearText(const TSchoolYear& year);
 void WriteSchoolYear(const std::string& path, const TSchoolYear& year);
 // Sets one week's letter, keeping every other line of the file as it is.
 void WriteWeekLetter(const std::string& path, const TDate& monday, char letter);
+
+// The all-day events of an iCalendar file (RFC 5545), as a public-holiday calendar or a
+// school's published calendar holds its days off: DTSTART as a date, DTEND the day after
+// the last (or none: one day). Names are the events' summaries, unescaped, in UTF-8. Timed
+// events and repeating rules are left out; a damaged file gives what could be read.
+struct TAllDayEvent {
+    std::string Summary; // UTF-8
+    TDateSpan Days;
+};
+std::vector<TAllDayEvent> AllDayEvents(std::string_view ics);
 
 // Section and key names in Windows-1250.
 extern const char* const YearSection;     // "Tanév"

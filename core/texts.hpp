@@ -61,6 +61,27 @@ enum class TText : TextId {
     CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
     TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
     PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
+    // The school year.
+    SchoolYearCaption = 80,  // the menu's school-year item
+    YearProblems = 81,  // before the lines of the school-year file left out: %1 the file
+    FaultNotADate = 82,  // why a line of the school year is left out, or a row refused: not a date
+    FaultMissingDay = 83,  // the year's first or last day is missing
+    FaultLastBeforeFirst = 84,  // ends before it begins, or a year longer than a year
+    FaultNotALetter = 85,
+    FaultNotARule = 86,
+    FaultOutsideYear = 87,
+    FaultOverlap = 88,  // %1 the break it overlaps
+    FaultNotAWeekday = 89,  // a make-up day's value
+    FaultNotAMonday = 90,
+    FaultTwice = 91,
+    FaultNoName = 92,
+    ImportCaption = 93,  // the school-year dialog's import button
+    ThisWeekBox = 94,  // the letter box in edit mode when weeks begin on Monday
+    PrintYearCaption = 95,  // the menu's item that prints the school year
+    PdfYearCaption = 96,  // the same as a PDF
+    YearDialogLabels = 97,  // the school-year dialog's labels, separated by |
+    YearPageLabels = 98,  // the printed school year: %1 the years; then the column heads, separated by |
+    ImportReport = 99,  // %1 breaks taken from the calendar file
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EWordedError&) {
     }
 
-    for (TDate d = AddDays(year.FirstDay, -10); d <= AddDays(year.LastDay, 10); d = AddDays(d, 1)) {
+    // Every fifth day, from before the year to after it: each answer takes the whole year.
+    for (TDate d = AddDays(year.FirstDay, -10); d <= AddDays(year.LastDay, 10); d = AddDays(d, 5)) {
         const TDayInfo day = DayInfo(d, {}, &year);
         FUZZ_CHECK(day.Letter == 'A' || day.Letter == 'B');
         FUZZ_CHECK(day.SchoolDay == (day.LessonWeekday >= 1 && day.LessonWeekday <= 5));

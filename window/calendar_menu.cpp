@@ -71,6 +71,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     request.From = today;
     request.To = {lastDay->year(), lastDay->month(), lastDay->day()};
     request.Rule = WeekRuleInUse();
+    if (const TSchoolYear* year = SchoolYearInUse()) request.Year = *year;
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)

@@ -15,12 +15,16 @@
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
 #include "refresh.hpp"
+#include "school_year_dialog.hpp"
 #include "settings.hpp"
 #include "string_grid.hpp"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -221,6 +225,7 @@ void TForm1::BuildControls() {
     Nyomtatas1 = item("Nyomtatas1", Text(TText::PrintCaption), &TForm1::Nyomtatas1Click);
     PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
     Naptar1 = item("Naptar1", Text(TText::CalendarCaption), &TForm1::Naptar1Click);
+    Tanev1 = item("Tanev1", Text(TText::SchoolYearCaption), &TForm1::Tanev1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -282,14 +287,54 @@ void TForm1::FormCreate() {
         EnterEditMode();
         break;
     case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
-    case TTimetableOutcome::Read: ShowWeek(refresh.Week.Letter, StoredTable); break;
+    case TTimetableOutcome::Read: ShowWeek(refresh.Day.Letter, StoredTable); break;
     }
-    ShowToday(refresh.Week);
-    const int weekday = refresh.Week.Weekday;
-    if (refresh.Week.MarkerShown) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
-    nyil->setVisible(refresh.Week.MarkerShown);
-    nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(weekday)])); // not the arrow
+    ShownDay = refresh.Day;
+    ShowToday(refresh.Day);
+    // The column of the lessons that run today: a make-up day's is the weekday it runs as.
+    const bool marked = refresh.Day.SchoolDay;
+    if (marked) nyil->move((refresh.Day.LessonWeekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
+    nyil->setVisible(marked);
+    nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(refresh.Day.Weekday)])); // not the arrow
     setWindowTitle(FromAnsi(refresh.Title));
+    ShowLetterChoice(refresh);
+    MarkLesson();
+    ShowYearNotice(refresh);
+}
+
+void TForm1::ShowLetterChoice(const TRefresh& refresh) {
+    ThisWeekMode = refresh.Settings.MondayWeeks || refresh.SchoolYear;
+    if (!ThisWeekMode) {
+        ParosParatlan->setTitle(FromAnsi(refresh.Texts[TText::ParityBoxCaption]));
+        ParosParatlan->setAccessibleDescription(QString());
+        AParos->setText(FromAnsi(refresh.Texts[TText::EvenWeek]));
+        AParatlan->setText(FromAnsi(refresh.Texts[TText::OddWeek]));
+        return;
+    }
+    // Asked of the week a wall calendar shows, which the user can check.
+    ParosParatlan->setTitle(Text(TText::ThisWeekBox));
+    const TDate& monday = refresh.Day.ShownMonday;
+    ParosParatlan->setAccessibleDescription(
+        QDate(monday.Year, monday.Month, monday.Day).toString(Qt::ISODate));
+    AParos->setText(QStringLiteral("A"));
+    AParatlan->setText(QStringLiteral("B"));
+    const QSignalBlocker blockParos(AParos), blockParatlan(AParatlan);
+    (refresh.Day.Letter == 'A' ? AParos : AParatlan)->setChecked(true);
+}
+
+void TForm1::ShowYearNotice(const TRefresh& refresh) {
+    // What is told, whatever the language: told again only when it changes.
+    std::string notice = refresh.YearError ? refresh.YearError->what() : "";
+    for (const TYearProblem& p : refresh.YearProblems)
+        notice += p.Section + '\0' + p.Key + '\0' + std::to_string(static_cast<int>(p.Fault)) + '\0';
+    if (notice == ShownYearNotice) return;
+    ShownYearNotice = notice;
+    if (refresh.YearError) return Messages.Error(ErrorText(*refresh.YearError));
+    if (refresh.YearProblems.empty()) return;
+    QString text = FillIn(Text(TText::YearProblems),
+                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(DataFileName).c_str()))});
+    for (const TYearProblem& problem : refresh.YearProblems) text += QLatin1Char('\r') + YearProblemText(problem);
+    Messages.Information(text);
 }
 
 void TForm1::ShowTexts(const TWindowTexts& texts) {
@@ -297,9 +342,6 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     exitbutton->setText(text(TText::ExitCaption));
     TitlePrefix = text(TText::ProgramTitle) + QStringLiteral(" - ");
     szerkesztes->setText(text(TText::EditCaption));
-    ParosParatlan->setTitle(text(TText::ParityBoxCaption));
-    AParos->setText(text(TText::EvenWeek));
-    AParatlan->setText(text(TText::OddWeek));
     QStringList dayNames;
     QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
     for (int day = 0; day < DaysPerWeek; ++day) {
@@ -316,6 +358,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
     Csengetes1->setText(text(TText::TimesCaption));
     Naptar1->setText(text(TText::CalendarCaption));
+    Tanev1->setText(Text(TText::SchoolYearCaption));
     NameGrid();
 }
 
@@ -327,7 +370,7 @@ void TForm1::CheckParity(bool evenWeekIsB) {
         const QSignalBlocker blockParos(AParos), blockParatlan(AParatlan);
         checked->setChecked(true);
     }
-    AParatlanClick();
+    SaveParity(AParatlan->isChecked());
 }
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
@@ -356,9 +399,9 @@ void TForm1::NameGrid() {
 }
 
 // In viewing mode the keyboard starts on today's first lesson, and nothing is selected.
-void TForm1::ShowToday(const TWeekOfDate& week) {
-    const int column = week.MarkerShown ? week.Weekday - 1 : 0;
-    if (week.MarkerShown) {
+void TForm1::ShowToday(const TDayInfo& day) {
+    const int column = day.SchoolDay ? day.LessonWeekday - 1 : 0;
+    if (day.SchoolDay) {
         QTableWidgetItem* header = dsiplord->horizontalHeaderItem(column); // the day's name, to screen readers
         header->setText(FillIn(Text(TText::TodayColumn), {header->text()}));
     }
@@ -465,7 +508,16 @@ void TForm1::BitBtn2Click() {
     RecordEdit();
 }
 
-void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
+// Takes effect, as the parity always has, when editing ends.
+void TForm1::AParatlanClick() {
+    if (!ThisWeekMode) return SaveParity(AParatlan->isChecked());
+    const char letter = AParos->isChecked() ? 'A' : 'B';
+    if (SchoolYearInUse()) return WriteWeekLetter(SchoolYearPath(DataFileName), ShownDay.ShownMonday, letter);
+    // The same key as ever, so the older program reads it: the parity that gives the
+    // week shown today this letter.
+    const bool odd = MondayWeekNumber(ShownDay.ShownMonday) % 2 != 0;
+    SaveParity(letter == 'A' ? odd : !odd);
+}
 
 void TForm1::ExitButtonClick() { close(); }
 
@@ -534,7 +586,7 @@ TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
 bool TForm1::NeedsRefresh() const { return HandlersRunning == 0 && !dsiplord->Editing() && ClockKey() != ShownKey; }
 
 TPrintedPage TForm1::PrintedPage() const {
-    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());
+    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse(), SchoolYearInUse());
     const bool editing = InEditMode();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -570,10 +622,15 @@ TTimetable TForm1::TableAsItStands() const {
 
 void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
 
+// Shows at once outside edit mode, when editing ends in it, as the week rule does.
+void TForm1::Tanev1Click() {
+    if (EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) FormCreate();
+}
+
 TMarkedLesson TForm1::MarkDue() const {
-    const TWeekOfDate today = WeekOfDate(Today(), WeekRuleInUse());
-    const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
-    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, Now()) : TMarkedLesson{};
+    const TDayInfo today = DayInUse(Today());
+    const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
+    return currentWeekShown ? MarkedLesson(LessonTimes, today.LessonWeekday, Now()) : TMarkedLesson{};
 }
 
 void TForm1::MarkLesson() {
@@ -649,7 +706,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 QMenu* TForm1::PopupMenu() {
     if (!PopupMenu1) {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1});
+        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
         PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1});
     }

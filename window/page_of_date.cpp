@@ -6,9 +6,9 @@
 #include "lesson_times_dialog.hpp"
 #include "refresh.hpp"
 
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
+TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule, const TSchoolYear* year) {
     const TWindowTexts texts = TWindowTexts::Read();
-    const TWeekOfDate week = WeekOfDate(today, rule);
+    const TDayInfo week = DayInfo(today, rule, year);
     TPrintedPage page;
     page.Title = FromAnsi(texts[TText::ProgramTitle]);
     page.Date = QDate(today.Year, today.Month, today.Day);

@@ -207,6 +207,38 @@ TEST_F(SchoolYearTest, TheWholeYearUnderBothBreakRules) {
     }
 }
 
+// The wall page's weeks: each Monday once, with its letter and the breaks that touch it.
+TEST_F(SchoolYearTest, EveryWeekOfTheYear) {
+    WriteBytes(Path("tanev.ini"), YearFile(Hold));
+    const TSchoolYear year = *ReadSchoolYear(Path("tanev.ini").string()).Year;
+    const std::vector<TYearWeek> weeks = YearWeeks(year);
+    ASSERT_EQ(weeks.size(), 42u); // 31 August 2026 to 14 June 2027
+    EXPECT_EQ(weeks.front().Monday, (TDate{2026, 8, 31}));
+    EXPECT_EQ(weeks.back().Monday, (TDate{2027, 6, 14}));
+    for (std::size_t i = 0; i < weeks.size(); ++i) {
+        const TYearWeek& w = weeks[i];
+        SCOPED_TRACE(Text(w.Monday));
+        EXPECT_EQ(w.IsoWeek, IsoWeekNumber(w.Monday));
+        // The week's letter is the one its school days show.
+        for (int d = 0; d < 7; ++d) {
+            const TDayInfo day = DayInfo(AddDays(w.Monday, d), {}, &year);
+            if (day.SchoolDay && !day.MakeUpDay) {
+                EXPECT_EQ(day.Letter, w.Letter);
+            }
+        }
+        EXPECT_EQ(w.Letter == 0, w.SchoolDays == 0);
+    }
+    EXPECT_EQ(weeks[0].SchoolDays, 4);
+    EXPECT_EQ(weeks[8].Breaks, std::vector<std::string>{"\xD5szi sz\xFCnet"});
+    EXPECT_EQ(weeks[15].MakeUpDays.size(), 1u);
+    EXPECT_EQ(weeks[15].SchoolDays, 6);
+    EXPECT_EQ(weeks[16].Letter, 0);
+    EXPECT_EQ(weeks[17].Breaks, std::vector<std::string>{"T\xE9li sz\xFCnet"});
+    EXPECT_EQ(weeks[18].Letter, 'B');
+    EXPECT_EQ(weeks[28].Breaks, std::vector<std::string>{"Nemzeti \xFCnnep"});
+    EXPECT_EQ(weeks[28].SchoolDays, 4);
+}
+
 TEST_F(SchoolYearTest, BadLinesAreLeftOutAndNamed) {
     WriteBytes(Path("tanev.ini"), "[Tan\xE9v]\r\nEls\xF5 nap=2026-09-01\r\nUtols\xF3 nap=2027-06-18\r\n"
                                   "Els\xF5 h\xE9t=C\r\nSz\xFCnetben=n\xE9ha\r\n"
@@ -342,6 +374,30 @@ TEST_F(SchoolYearTest, MissingUnreadableAndRoundTrip) {
 
 // A refresh finds the year beside the data file and answers the day by it; a file that
 // cannot be read leaves the program without a year, and says why.
+// The all-day events of a calendar file, as public-holiday calendars write them.
+TEST(SchoolYearImport, AllDayEventsOfACalendarFile) {
+    const std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20270104\r\n"
+                            "SUMMARY:T\xC3\xA9li sz\xC3\xBCnet\\, iskola\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\nDTSTART:20270315\nSUMMARY:Nemzeti\n  \xC3\xBCnnep\nEND:VEVENT\n"
+                            "BEGIN:VEVENT\r\nDTSTART:20270316T080000Z\r\nDTEND:20270316T090000Z\r\nSUMMARY:Timed\r\n"
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270501\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Every "
+                            "year\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\ndtstart;value=date:20270501\r\ndtend;value=date:20270501\r\n"
+                            "summary:Munka \xC3\xBCnnepe\r\nend:vevent\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20271301\r\nSUMMARY:Bad\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270601\r\nSUMMARY:Cut off";
+    const std::vector<TAllDayEvent> events = AllDayEvents(ics);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].Summary, "T\xC3\xA9li sz\xC3\xBCnet, iskola");
+    EXPECT_EQ(events[0].Days, (TDateSpan{{2026, 12, 21}, {2027, 1, 3}}));
+    EXPECT_EQ(events[1].Summary, "Nemzeti \xC3\xBCnnep");
+    EXPECT_EQ(events[1].Days, (TDateSpan{{2027, 3, 15}, {2027, 3, 15}}));
+    EXPECT_EQ(events[2].Summary, "Munka \xC3\xBCnnepe");
+    EXPECT_EQ(events[2].Days, (TDateSpan{{2027, 5, 1}, {2027, 5, 1}}));
+}
+
 TEST_F(SchoolYearTest, RefreshReadsTheYearBesideTheDataFile) {
     WriteBytes(Path("nyelv.ini"), ReadBytes(PELVANTO_LANG_FILE));
     WriteBytes(Path("tanev.ini"), YearFile(GoOn));

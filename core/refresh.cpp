@@ -42,10 +42,12 @@ TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     return week;
 }
 
+std::string TitleStart(const std::string& programTitle) { return programTitle + " - "; }
+
 std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day) {
     // A break names itself instead of the day: there is nothing of the day to show.
     const std::string& dayName = day.BreakName.empty() ? texts[DayName(day.Weekday)] : day.BreakName;
-    return texts[TText::ProgramTitle] + " - " + dayName + " - " + texts[day.ParityWord] + "/" + day.Letter + " " +
+    return TitleStart(texts[TText::ProgramTitle]) + dayName + " - " + texts[day.ParityWord] + "/" + day.Letter + " " +
            texts[TText::WeekWord] + AuthorshipNotice;
 }
 

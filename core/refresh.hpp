@@ -3,7 +3,8 @@
 // and number the window then puts on screen.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "ini.hpp"
 #include "lesson_times.hpp"
 #include "school_year.hpp"
@@ -79,6 +80,8 @@ struct TRefresh {
 // language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
+// "<program title> - ": how the window's title and the grid's name begin.
+std::string TitleStart(const std::string& programTitle);
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"; on a break its
 // name stands for the day.
 std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day);

@@ -1,7 +1,7 @@
 #include "school_year.hpp"
 
 #include "ini.hpp"
-#include "program_paths.hpp"
+#include "path_names.hpp"
 #include "safe_file.hpp"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 // Every date of the program is answered by DayInfo, with or without such a year.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
 #include "texts.hpp"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "cp1250.hpp"
 #include "ini.hpp"
-#include "lesson_times_dialog.hpp"
+#include "dialog_names.hpp"
 #include "message_boxes.hpp"
 #include "safe_file.hpp"
 

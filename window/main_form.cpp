@@ -13,6 +13,7 @@
 #include "message_boxes.hpp"
 #include "print/print_module.hpp"
 #include "print/print_page.hpp"
+#include "print/year_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
 #include "refresh.hpp"
@@ -228,6 +229,8 @@ void TForm1::BuildControls() {
     PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
     Naptar1 = item("Naptar1", Text(TText::CalendarCaption), &TForm1::Naptar1Click);
     Tanev1 = item("Tanev1", Text(TText::SchoolYearCaption), &TForm1::Tanev1Click);
+    TanevNyomtatas1 = item("TanevNyomtatas1", Text(TText::PrintYearCaption), &TForm1::TanevNyomtatas1Click);
+    TanevPdf1 = item("TanevPdf1", Text(TText::PdfYearCaption), &TForm1::TanevPdf1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -305,6 +308,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowLetterChoice(const TRefresh& refresh) {
+    // The year's page needs a year.
+    TanevNyomtatas1->setEnabled(refresh.SchoolYear.has_value());
+    TanevPdf1->setEnabled(refresh.SchoolYear.has_value());
     ThisWeekMode = refresh.Settings.MondayWeeks || refresh.SchoolYear;
     if (!ThisWeekMode) {
         ParosParatlan->setTitle(FromAnsi(refresh.Texts[TText::ParityBoxCaption]));
@@ -360,6 +366,8 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Csengetes1->setText(text(TText::TimesCaption));
     Naptar1->setText(text(TText::CalendarCaption));
     Tanev1->setText(Text(TText::SchoolYearCaption));
+    TanevNyomtatas1->setText(Text(TText::PrintYearCaption));
+    TanevPdf1->setText(Text(TText::PdfYearCaption));
     NameGrid();
 }
 
@@ -621,6 +629,16 @@ void TForm1::Tanev1Click() {
     if (EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) FormCreate();
 }
 
+void TForm1::TanevNyomtatas1Click() {
+    if (const TSchoolYear* year = SchoolYearInUse())
+        PrintModule().PrintSchoolYear(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+}
+
+void TForm1::TanevPdf1Click() {
+    if (const TSchoolYear* year = SchoolYearInUse())
+        PrintModule().SaveSchoolYearPdf(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+}
+
 TMarkedLesson TForm1::MarkDue() const {
     const TDayInfo today = DayInUse(Today());
     const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
@@ -702,7 +720,7 @@ QMenu* TForm1::PopupMenu() {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
         PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
-        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1});
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, TanevNyomtatas1, TanevPdf1});
     }
     return PopupMenu1;
 }

@@ -94,6 +94,8 @@ private:
     QAction* Csengetes1; // lesson times
     QAction* Naptar1;    // export to calendar
     QAction* Tanev1;     // the school year
+    QAction* TanevNyomtatas1; // the school year printed
+    QAction* TanevPdf1;       // ... or saved as a PDF
     TLessonMarker* oramarker;
     TLessonTimes LessonTimes;
     // What a screen reader hears first of the grid: the lesson going on, or the next.
@@ -126,6 +128,8 @@ private:
     void Csengetes1Click();
     void Naptar1Click();
     void Tanev1Click();
+    void TanevNyomtatas1Click();
+    void TanevPdf1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
     void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
 

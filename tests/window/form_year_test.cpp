@@ -15,7 +15,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +83,21 @@ template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> a
         if (open && open->isVisible() && open == QApplication::activeModalWidget()) open->reject();
     });
     timer->start();
+}
+
+// The PDF's text laid out as on paper, as poppler's pdftotext reads it.
+QStringList PdfLines(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {QStringLiteral("<pdftotext failed>")};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// The printed line that holds text, with its runs of blanks made one.
+QString LineWith(const QStringList& lines, const QString& text) {
+    for (const QString& line : lines)
+        if (line.contains(text)) return line.simplified();
+    return QStringLiteral("<no line with %1>").arg(text);
 }
 
 } // namespace
@@ -224,6 +241,42 @@ private slots:
         QVERIFY(IsWorded(Boxes.Asked.value(0).mid(7), TText::CannotRead, Dir->Path("tanev.ini")));
         QCOMPARE(TitleDay(*form), Lang(DayName(3)));
         QCOMPARE(MarkedColumn(*form), 3); // a Wednesday like any other
+    }
+
+    // The year on one page, a row a week, in the language in use.
+    void printTheYear() {
+        SetNow({2026, 12, 23});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QVERIFY(!MenuItem(*form, "TanevPdf1")->isEnabled()); // no year yet
+        Dir->Write("tanev.ini", YearFile(Hold));
+        MenuItem(*form, "Magyar1")->trigger();
+        QAction* pdf = MenuItem(*form, "TanevPdf1");
+        QVERIFY(pdf->isEnabled());
+        QCOMPARE(pdf->text(), Lang(TText::PdfYearCaption));
+        QString offered;
+        AnswerFileDialog(Dir->Path("tanev.pdf"), &offered);
+        pdf->trigger();
+        QCOMPARE(Boxes.Asked, QStringList());
+        QStringList lines = PdfLines(Dir->Path("tanev.pdf"));
+        QVERIFY2(LineWith(lines, "2026/27").contains(FromAnsi("tan\xE9v")), qPrintable(lines.join('\n')));
+        QCOMPARE(LineWith(lines, "2026-08-31"), QStringLiteral("2026-08-31 36 A"));
+        QCOMPARE(LineWith(lines, "2026-12-14"), "2026-12-14 51 A 2026-12-19 = " + Lang(DayName(1)));
+        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet"));
+        QCOMPARE(LineWith(lines, "2027-01-04"), QStringLiteral("2027-01-04 1 B"));
+        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep"));
+        QCOMPARE(LineWith(lines, "2027-06-14"), QStringLiteral("2027-06-14 24 A"));
+        int rows = 0;
+        for (const QString& line : lines) rows += QRegularExpression("^\\s*20\\d\\d-\\d\\d-\\d\\d ").match(line).hasMatch();
+        QCOMPARE(rows, 42);
+
+        MenuItem(*form, "Angol1")->trigger();
+        AnswerFileDialog(Dir->Path("year.pdf"), &offered);
+        MenuItem(*form, "TanevPdf1")->trigger();
+        lines = PdfLines(Dir->Path("year.pdf"));
+        QVERIFY2(LineWith(lines, "2026/27").startsWith(QStringLiteral("School year 2026/27")), qPrintable(lines.join('\n')));
+        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks"));
+        QCOMPARE(LineWith(lines, "2026-12-14"), QStringLiteral("2026-12-14 51 A 2026-12-19 = Monday"));
     }
 
     // The dialog: a break typed over another is refused naming its row; a good year is

@@ -139,18 +139,19 @@ private slots:
             int iso;    // the week shown, by the wall calendar
         };
         const QString winter = FromAnsi("T\xE9li sz\xFCnet"), holiday = FromAnsi("Nemzeti \xFCnnep");
+        auto day = [](int n) { return Lang("Magyar", DayName(n)); };
         const Day days[] = {
-            {{2026, 8, 20}, Lang(DayName(4)), "AA", 0, 36}, // summer: the first week of the year
-            {{2026, 9, 1}, Lang(DayName(2)), "AA", 2, 36},
-            {{2026, 12, 18}, Lang(DayName(5)), "BA", 5, 51},
-            {{2026, 12, 19}, Lang(DayName(6)), "BA", 1, 51}, // runs as Monday
-            {{2026, 12, 20}, Lang(DayName(7)), "BB", 0, 1},
+            {{2026, 8, 20}, day(4), "AA", 0, 36}, // summer: the first week of the year
+            {{2026, 9, 1}, day(2), "AA", 2, 36},
+            {{2026, 12, 18}, day(5), "BA", 5, 51},
+            {{2026, 12, 19}, day(6), "BA", 1, 51}, // runs as Monday
+            {{2026, 12, 20}, day(7), "BB", 0, 1},
             {{2026, 12, 23}, winter, "BB", 0, 1},
             {{2027, 1, 1}, winter, "BB", 0, 1},
-            {{2027, 1, 4}, Lang(DayName(1)), "BB", 1, 1}, // the week the school set
-            {{2027, 1, 11}, Lang(DayName(1)), "AA", 1, 2},
+            {{2027, 1, 4}, day(1), "BB", 1, 1}, // the week the school set
+            {{2027, 1, 11}, day(1), "AA", 1, 2},
             {{2027, 3, 15}, holiday, "BB", 0, 11},
-            {{2027, 3, 16}, Lang(DayName(2)), "BB", 2, 11},
+            {{2027, 3, 16}, day(2), "BB", 2, 11},
         };
         SetTimeClock([] { return TTimeOfDay{9, 10, 0}; });
         Dir->Write(DataFile, TwoWeekDataFile());
@@ -257,7 +258,7 @@ private slots:
         QString offered;
         AnswerFileDialog(Dir->Path("tanev.pdf"), &offered);
         pdf->trigger();
-        QCOMPARE(Boxes.Asked, QStringList());
+        QCOMPARE(Boxes.Asked.join('\n'), QString());
         QStringList lines = PdfLines(Dir->Path("tanev.pdf"));
         QVERIFY2(LineWith(lines, "2026/27").contains(FromAnsi("tan\xE9v")), qPrintable(lines.join('\n')));
         QCOMPARE(LineWith(lines, "2026-08-31"), QStringLiteral("2026-08-31 36 A"));

@@ -131,6 +131,7 @@ private slots:
     void mondayWeeksItem() {
         QFETCH(bool, editing);
         SetNow({2026, 12, 15});
+        Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         auto* item = Find<QAction>(*form, "Hetfotol1");
@@ -158,6 +159,7 @@ private slots:
     // A choice that cannot be saved is reported, and the check mark does not claim it.
     void mondayWeeksNotSaved() {
         SetNow({2026, 12, 15});
+        Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         const std::string missing = Dir->AnsiPath(QStringLiteral("missing"));

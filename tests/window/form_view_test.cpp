@@ -170,6 +170,7 @@ private slots:
     }
     void languageMenu() {
         QFETCH(bool, editing);
+        Dir->WriteOlderSettings(); // the even/odd captions belong to the older weeks
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", TText::EditCaption));

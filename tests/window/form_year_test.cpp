@@ -106,9 +106,10 @@ class FormYearTest : public TFormTest {
     Q_OBJECT
 
     TDate Now{};
+    TTimeOfDay Time{};
     void SetNow(TDate date) {
         Now = date;
-        SetClock([this] { return Now; });
+        SetClock([this] { return TMoment{Now, Time}; });
     }
     void Tick(TForm1& form) {
         auto* timer = Find<QTimer>(form, "ClockTimer");
@@ -117,7 +118,6 @@ class FormYearTest : public TFormTest {
     }
     void cleanupTestCase() {
         SetClock({});
-        SetTimeClock({});
     }
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
             {{2027, 3, 15}, holiday, "BB", 0, 11},
             {{2027, 3, 16}, day(2), "BB", 2, 11},
         };
-        SetTimeClock([] { return TTimeOfDay{9, 10, 0}; });
+        Time = {9, 10, 0};
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Write("tanev.ini", YearFile(rule.constData()));
         Dir->Write(SettingsFile, "[Default]\r\nDBFN=" + QFile::encodeName(Dir->Path(DataFile)) + "\r\n" + Times);

@@ -17,10 +17,6 @@ struct TWeekRule {
     bool MondayWeeks = false; // weeks that begin on Monday, instead of the day-of-year count
 };
 
-// Days since 1 January 1970 (negative before), and back.
-long DayNumber(const TDate& date);
-TDate DateOfDayNumber(long days);
-TDate AddDays(const TDate& date, long days);
 bool operator<(const TDate& a, const TDate& b);
 inline bool operator<=(const TDate& a, const TDate& b) { return !(b < a); }
 TDate MondayOf(const TDate& date);

@@ -70,6 +70,21 @@ enum class TText : TextId {
     LostCharacters = 60, // %1 the cells where characters Windows-1250 lacks became "?"
     MenuButton = 61,     // the button that opens the pop-up menu, to screen readers
     NoHomeSet = 62,      // installed mode with HOME not set
+    DayChangeItem = 100, // the menu item that changes one lesson on one date
+    DayChangeLesson = 101, // the dialog's heading: %1 the date, %2 the lesson, %3 the timetable's lesson
+    DayChangeNewText = 102, // the choice of a new text for the lesson
+    DayChangeCancelled = 103, // a lesson cancelled on one date
+    DayChangeDate = 104, // the date a change is for
+    DayChangeRemove = 105, // the button that removes a change
+    DayChangeUndo = 106, // the dialog's undo button
+    DayChangeHint = 107, // a changed lesson: %1 the timetable's, %2 the change
+    DayChangeBadLine = 108, // %1 the changes file, %2 the section and key, %3 why it is left out
+    BadChangeDate = 109, // why: a section that is not a date
+    BadChangeLesson = 110, // why: a key that is not a lesson number
+    BadChangeLength = 111, // why: a value longer than a lesson
+    BadChangeRepeated = 112, // why: a date or a lesson given twice
+    KeepCalendarItem = 113, // the menu's check item: a calendar file written after every save
+    CalendarWholeWeek = 114, // the export begins on the first day of the week shown, not today
     // The school year.
     SchoolYearCaption = 80,  // the menu's school-year item
     YearProblems = 81,  // before the lines of the school-year file left out: %1 the file

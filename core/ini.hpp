@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "texts.hpp"
@@ -54,3 +55,7 @@ public:
 private:
     std::string FileName;
 };
+
+// Whether two section or key names are the same one, as the INI layer matches them:
+// whatever the case of their Windows-1250 letters.
+bool SameIniName(std::string_view a, std::string_view b);

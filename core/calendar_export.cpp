@@ -94,6 +94,14 @@ TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule) {
     };
 }
 
+TLessonDayOf LessonDaysOfYear(const TWeekRule& rule, std::optional<TSchoolYear> year) {
+    return [rule, year = std::move(year)](const TDate& date) -> std::optional<TLessonDay> {
+        const TDayInfo day = DayInfo(date, rule, year ? &*year : nullptr);
+        if (!day.SchoolDay) return std::nullopt;
+        return TLessonDay{day.Letter, day.LessonWeekday};
+    };
+}
+
 std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays) {
     std::vector<TDate> dates;
     TDate date = from;

@@ -10,6 +10,7 @@
 #include "language.hpp"
 #include "lesson_times.hpp"
 #include "refresh.hpp"
+#include "school_year.hpp"
 
 #include <array>
 #include <ctime>
@@ -34,6 +35,9 @@ struct TLessonDay {
 using TLessonDayOf = std::function<std::optional<TLessonDay>(const TDate&)>;
 // Monday to Friday, in the week the rule gives the date.
 TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule);
+// As DayInfo says, so the calendar never disagrees with the window: nothing on a break,
+// a make-up day's lessons those of the weekday and letter it runs as.
+TLessonDayOf LessonDaysOfYear(const TWeekRule& rule, std::optional<TSchoolYear> year);
 // The first count dates from `from` on (itself included) that teach that day's lessons,
 // looking a year ahead at most: the dates a change of that cell can be made for.
 std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays);
@@ -75,6 +79,7 @@ struct TCalendarFile {
 };
 
 // The times are floating: each is the time of day wherever the calendar is read. Each
+// date's lessons are those LessonDays says run on it, as the window shows them. Each
 // slot of the range that an earlier export gave a lesson, and that has none now (or
 // none with a time), is written as cancelled; an event is written with a higher
 // SEQUENCE than before whenever it differs from what the earlier export said.

@@ -63,10 +63,6 @@ constexpr int DayChangeKeptDays = 30;
 // "2027-01-12"; nullopt for anything else, or a day the month lacks.
 std::optional<TDate> ParseIsoDate(const std::string& text);
 std::string FormatIsoDate(const TDate& date);
-// Days since 1 January 1970 (negative before); and back.
-long DayNumber(const TDate& date);
-TDate DateOfDayNumber(long days);
-TDate AddDays(const TDate& date, long days);
 
 // The problem as the user is told it, in the language in use (Windows-1250).
 std::string ProblemText(const TChangeProblem& problem);

@@ -367,3 +367,4 @@ void TIniFile::WriteWhole(const std::string& bytes) {
     }
     ParseCache().erase(FileName);
 }
+bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }

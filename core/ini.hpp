@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "texts.hpp"
@@ -55,6 +56,10 @@ public:
 private:
     std::string FileName;
 };
+
+// Whether two section or key names are the same one, as the INI layer matches them:
+// whatever the case of their Windows-1250 letters.
+bool SameIniName(std::string_view a, std::string_view b);
 
 // INI text held in memory (a file fetched from elsewhere), read as TIniFile reads a file.
 class TIniBytes {

@@ -85,6 +85,27 @@ enum class TText : TextId {
     BadChangeRepeated = 112, // why: a date or a lesson given twice
     KeepCalendarItem = 113, // the menu's check item: a calendar file written after every save
     CalendarWholeWeek = 114, // the export begins on the first day of the week shown, not today
+    // The school year.
+    SchoolYearCaption = 80,  // the menu's school-year item
+    YearProblems = 81,  // before the lines of the school-year file left out: %1 the file
+    FaultNotADate = 82,  // why a line of the school year is left out, or a row refused: not a date
+    FaultMissingDay = 83,  // the year's first or last day is missing
+    FaultLastBeforeFirst = 84,  // ends before it begins, or a year longer than a year
+    FaultNotALetter = 85,
+    FaultNotARule = 86,
+    FaultOutsideYear = 87,
+    FaultOverlap = 88,  // %1 the break it overlaps
+    FaultNotAWeekday = 89,  // a make-up day's value
+    FaultNotAMonday = 90,
+    FaultTwice = 91,
+    FaultNoName = 92,
+    ImportCaption = 93,  // the school-year dialog's import button
+    ThisWeekBox = 94,  // the letter box in edit mode when weeks begin on Monday
+    PrintYearCaption = 95,  // the menu's item that prints the school year
+    PdfYearCaption = 96,  // the same as a PDF
+    YearDialogLabels = 97,  // the school-year dialog's labels, separated by |
+    YearPageLabels = 98,  // the printed school year: %1 the years; then the column heads, separated by |
+    ImportReport = 99,  // %1 breaks taken from the calendar file
     // Publishing the timetable to a folder, and following such a publication.
     PublishCaption = 130,        // the menu's publish item
     SubscribeCaption = 131,      // the menu's subscribe item

@@ -83,6 +83,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     request.Rule = WeekRuleInUse();
     request.From = ExportStart(today, request.Rule, range->WholeWeek);
     request.To = {lastDay.year(), lastDay.month(), lastDay.day()};
+    if (const TSchoolYear* year = SchoolYearInUse()) request.LessonDays = LessonDaysOfYear(request.Rule, *year);
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)

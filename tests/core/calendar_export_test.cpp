@@ -204,6 +204,49 @@ TEST_F(CalendarFileTest, DatesRunOverMonthsAndYears) {
     EXPECT_EQ(file.Text.find("DTSTART:20231230"), std::string::npos);
 }
 
+// With a school year: nothing on a break or a holiday, and the make-up Saturday has the
+// lessons of the Monday it runs as, of its week's letter.
+TEST_F(CalendarFileTest, TheSchoolYearDecidesTheDays) {
+    TCalendarExport r;
+    r.Times[0] = TLessonSpan{8 * 60, 8 * 60 + 45};
+    const char* const names[2][5] = {{"A-h", "A-k", "A-sze", "A-cs", "A-p"}, {"B-h", "B-k", "B-sze", "B-cs", "B-p"}};
+    for (int week = 0; week < 2; ++week)
+        for (int day = 0; day < DaysPerWeek; ++day) r.Lessons[week][day][0] = names[week][day];
+    r.Title = "Pelvanto";
+    r.WeekWord = "week";
+    TSchoolYear year;
+    year.FirstDay = {2026, 9, 1};
+    year.LastDay = {2027, 6, 18};
+    year.BreakDays = {{"T\xE9li sz\xFCnet", {{2026, 12, 21}, {2027, 1, 3}}}, {"Nemzeti \xFCnnep", {{2027, 3, 15}, {2027, 3, 15}}}};
+    year.MakeUpDays = {{{2026, 12, 19}, 1, 0}};
+    year.WeekLetters = {{{2027, 1, 4}, 'A'}};
+    r.LessonDays = LessonDaysOfYear(r.Rule, year);
+    r.From = {2026, 12, 14};
+    r.To = {2027, 1, 12};
+    const TCalendarFile file = CalendarFile(r);
+    WriteBytes(Path("year.ics"), file.Text);
+    std::vector<std::string> days;
+    for (const std::string& event : ParsedEvents(Path("year.ics"))) {
+        const std::size_t summary = event.find('\t', event.find('\t') + 1) + 1; // after the start and the end
+        days.push_back(event.substr(0, 10) + " " + event.substr(summary, event.find('\t', summary) - summary));
+    }
+    // Weeks from 31 August alternate from A: the week of 14 December is B; the school set
+    // the week of 4 January to A.
+    const std::vector<std::string> expected = {
+        "2026-12-14 B-h", "2026-12-15 B-k", "2026-12-16 B-sze", "2026-12-17 B-cs", "2026-12-18 B-p",
+        "2026-12-19 B-h", "2027-01-04 A-h", "2027-01-05 A-k", "2027-01-06 A-sze", "2027-01-07 A-cs",
+        "2027-01-08 A-p", "2027-01-11 B-h", "2027-01-12 B-k"};
+    EXPECT_EQ(days, expected);
+    EXPECT_EQ(file.Events, 13);
+
+    // The one-day holiday alone is left out of its week.
+    r.From = {2027, 3, 15};
+    r.To = {2027, 3, 16};
+    const TCalendarFile holiday = CalendarFile(r);
+    EXPECT_EQ(holiday.Events, 1);
+    EXPECT_EQ(holiday.Text.find("DTSTART:20270315"), std::string::npos);
+}
+
 // An event as the parser read it: the fields ics_events.py prints.
 struct TParsedEvent {
     std::string Start, End, Summary, Description, Uid, Stamp, Sequence, Status;

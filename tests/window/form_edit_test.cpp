@@ -397,6 +397,7 @@ private slots:
 
     // A parity button writes the setting at once; the week shown changes when editing ends.
     void parityTakesEffectWhenEditingEnds() {
+        Dir->WriteOlderSettings(); // the even/odd buttons belong to the older weeks
         auto form = StartEditing(TwoWeekDataFile());
         QVERIFY(Find<QRadioButton>(*form, "AParatlan")->isChecked());
         const QString title = form->windowTitle();

@@ -1,5 +1,6 @@
 #include "calendar_export.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -38,6 +39,12 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 } // namespace
 
+TDate LastExportDay(const TDate& from) {
+    TDate last = from;
+    for (int day = 1; day < MaxExportDays; ++day) last = NextDay(last);
+    return last;
+}
+
 TDate DefaultExportEnd(const TDate& today) {
     if (Before(today, {today.Year, 1, 31})) return {today.Year, 1, 31};
     if (Before(today, {today.Year, 6, 15})) return {today.Year, 6, 15};
@@ -70,6 +77,7 @@ std::string FoldLine(std::string_view line) {
     while (line.size() > room) {
         std::size_t cut = room;
         while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+        if (cut == 0) cut = room; // no character starts in reach: not UTF-8, cut by octets
         folded.append(line.substr(0, cut)).append("\r\n ");
         line.remove_prefix(cut);
         room = MaxOctets - 1;
@@ -86,7 +94,9 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
     line("PRODID:-//Pelvanto//Pelvanto timetable//HU");
     line("CALSCALE:GREGORIAN");
     const std::string stamp = UtcStamp(request.Stamp);
-    for (TDate date = request.From; !Before(request.To, date); date = NextDay(date)) {
+    const TDate last = std::min(request.To, LastExportDay(request.From),
+                                [](const TDate& a, const TDate& b) { return Before(a, b); });
+    for (TDate date = request.From; !Before(last, date); date = NextDay(date)) {
         const TWeekOfDate week = WeekOfDate(date, request.Rule);
         if (week.Weekday > DaysPerWeek) continue;
         const auto& day = request.Lessons[week.Letter == 'A' ? 0 : 1][static_cast<std::size_t>(week.Weekday - 1)];

@@ -11,11 +11,17 @@
 #include <string>
 #include <string_view>
 
+// The most days one export covers: two school years and their summers. A range that
+// reaches further (up to 9999-12-31) would take minutes and gigabytes for nothing.
+constexpr int MaxExportDays = 2 * 366;
+// The last day an export from this day covers.
+TDate LastExportDay(const TDate& from);
+
 // The end of the school term that comes first after today: 31 January or 15 June.
 TDate DefaultExportEnd(const TDate& today);
 
 struct TCalendarExport {
-    TDate From{}, To{}; // both included
+    TDate From{}, To{}; // both included; no further than LastExportDay(From)
     TWeekRule Rule;
     TLessonTimes Times;
     // UTF-8: the lessons of weeks A and B, days Monday .. Friday, lessons 1 .. 7; an

@@ -170,6 +170,22 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Copy week \"%1\" over week \"%2\""},
     {TText::TodayColumn, "%1 (ma)", "%1 (today)"},
     {TText::PrintUnavailable, "A nyomtat\xE1s nem \xE9rhet\xF5 el: %1", "Printing is not available: %1"},
+    {TText::FileTooLarge, "Nem siker\xFClt beolvasni: %1 (nagyobb %2 b\xE1jtn\xE1l)",
+     "Cannot read %1: it is larger than %2 bytes"},
+    {TText::LinkRefused, "Nem siker\xFClt menteni: %1 (egy m\xE1sik felhaszn\xE1l\xF3 szimbolikus hivatkoz\xE1sa egy m\xE1sok \xE1ltal is \xEDrhat\xF3 mapp\xE1" "ban; a program nem k\xF6veti)",
+     "Cannot save %1: it is a symbolic link of another user in a folder others may write to, and is not followed"},
+    {TText::NotSynced, "A %1 \xFAj tartalma a hely\xE9re ker\xFClt, de a rendszer nem er\xF5s\xEDtette meg, hogy a lemezre is ki\xEDr\xF3" "dott (%2)",
+     "The new contents of %1 are in place, but the system did not confirm that they reached the disk: %2"},
+    {TText::RecoveryRefused, "A %1 nem a te mentett g\xE9pel\xE9sed, ez\xE9rt nem t\xF6lt\xF6m vissza: %2. T\xF6rl\xF6" "d?",
+     "%1 is not offered back as your typing: %2. Remove it?"},
+    {TText::RecoveryOfAnother, "egy m\xE1sik felhaszn\xE1l\xF3\xE9",
+     "it belongs to another user"},
+    {TText::RecoveryNotATimetable, "nem e program \xE1ltal meg\xF5rz\xF6tt \xF3rarend",
+     "it is not a timetable kept by this program"},
+    {TText::RecoveryOlder, "r\xE9gebbi az \xF3rarendn\xE9l",
+     "it is older than the timetable"},
+    {TText::RecoveryNotPlain, "nem k\xF6z\xF6ns\xE9ges f\xE1jl",
+     "it is not a plain file"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "texts.hpp"
@@ -42,6 +43,9 @@ public:
     // as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
+    // Several keys of one section in one save: the file holds all the old values or all
+    // the new ones, whenever the program is stopped.
+    void WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
     // Longest value a read returns; the rest of a longer value is cut.
     static constexpr std::size_t MaxValueLength = 2047;

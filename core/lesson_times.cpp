@@ -86,12 +86,13 @@ TLessonTimes LoadLessonTimes() {
 
 void SaveLessonTimes(const TLessonTimes& times) {
     TIniFile ini(SettingsFileName());
+    std::vector<std::pair<std::string, std::string>> changed;
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const std::optional<TLessonSpan>& span = times[static_cast<std::size_t>(lesson)];
         const std::string value = span ? FormatLessonSpan(*span) : std::string();
-        if (ini.ReadString(TimesSection, LessonKey(lesson), "") != value)
-            ini.WriteString(TimesSection, LessonKey(lesson), value);
+        if (ini.ReadString(TimesSection, LessonKey(lesson), "") != value) changed.emplace_back(LessonKey(lesson), value);
     }
+    if (!changed.empty()) ini.WriteStrings(TimesSection, changed);
 }
 
 bool AnyLessonTimed(const TLessonTimes& times) {

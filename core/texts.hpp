@@ -61,6 +61,14 @@ enum class TText : TextId {
     CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
     TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
     PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
+    FileTooLarge = 65, // %1 the file, %2 the most bytes read of it
+    LinkRefused = 66, // %1 a link another user may have planted: not followed, nothing written
+    NotSynced = 67, // %1 the file: its new bytes are written but not confirmed on disk, %2 the reason
+    RecoveryRefused = 68, // %1 a recovery file not offered back, %2 why: remove it?
+    RecoveryOfAnother = 69, // why: it belongs to another user
+    RecoveryNotATimetable = 70, // why: it is not a timetable kept by this program
+    RecoveryOlder = 71, // why: the timetable was saved after it
+    RecoveryNotPlain = 72, // why: a link, a folder, a FIFO or a device
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -33,7 +33,9 @@ std::optional<QDate> AskLastDay(QWidget* owner, const QString& title, const TDat
     lastDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     lastDay->setCalendarPopup(true);
     lastDay->setMinimumDate(ToQDate(today));
+    lastDay->setMaximumDate(ToQDate(LastExportDay(today)));
     auto* label = new QLabel(Text(TText::CalendarLastDay), &dialog);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(lastDay);
     lastDay->setAccessibleName(label->text());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -95,8 +97,10 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     try {
         SafeReplaceFile(QFile::encodeName(fileName).toStdString(), file.Text);
     } catch (const EFileError& error) {
-        return messages.Error(FillIn(Text(TText::CannotSave), {QDir::toNativeSeparators(fileName),
-                                                               QString::fromLocal8Bit(error.SystemText.c_str())}));
+        const TWording told = SaveFailure(error, {});
+        return messages.Error(FillIn(Text(told.Text), {QDir::toNativeSeparators(fileName),
+                                                       told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str())
+                                                                            : QString()}));
     }
     messages.Information(report);
 }

@@ -1,6 +1,7 @@
 #include "lesson_times_dialog.hpp"
 
 #include "cp1250.hpp"
+#include "plain_text.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
 
@@ -33,7 +34,7 @@ public:
                 edit->setAlignment(Qt::AlignCenter);
                 const QString described = FillIn(Text(accessibleName), {number});
                 edit->setAccessibleName(described);
-                edit->setToolTip(described);
+                edit->setToolTip(PlainToolTip(described));
                 if (minutes) edit->setText(FromAnsi(FormatClockTime(*minutes)));
                 return edit;
             };

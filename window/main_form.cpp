@@ -3,6 +3,7 @@
 #include "calendar_lang.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
+#include "plain_text.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
@@ -110,6 +111,7 @@ void TForm1::BuildControls() {
         result->setFont(font);
         SetColours(result, colour);
         result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        result->setTextFormat(Qt::PlainText);
         result->move(left, top);
         SetCaption(result, caption);
         return result;
@@ -438,6 +440,13 @@ void TForm1::LeaveEditMode() {
         try {
             if (!MayOverwriteDataFile()) return backToEditing();
             WriteTimetable(DataFileName, WorkTable);
+        } catch (const EInOutError& error) {
+            // Unconfirmed but in place: the file is this edit's now, so saving again asks
+            // no question about "another program's" save.
+            if (error.Text == TText::NotSynced)
+                EditStart = std::string(reinterpret_cast<const char*>(&WorkTable), sizeof WorkTable);
+            backToEditing();
+            throw;
         } catch (...) {
             backToEditing();
             throw;
@@ -583,7 +592,7 @@ void TForm1::MarkLesson() {
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
         QString times = span ? SpanText(*span) : QString();
-        lessonNumbers[lesson]->setToolTip(times);
+        lessonNumbers[lesson]->setToolTip(PlainToolTip(times));
         if (lesson == marked.Lesson) {
             const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
             times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times});

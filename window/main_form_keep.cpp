@@ -43,8 +43,7 @@ TTimetable TForm1::WorkingCopy() const {
 void TForm1::KeepTyping() {
     if (!Modified) return;
     try {
-        WriteRecovery(DataFileName, WorkingCopy());
-        OwnRecovery = RecoveryFileName(DataFileName);
+        OwnRecovery = WriteRecovery(DataFileName, {WorkingCopy(), EditStart});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelvanto: the typing could not be kept: %s\n", error.what());
     }
@@ -63,17 +62,26 @@ bool TForm1::SessionEnding(const std::function<bool()>& mayAsk) {
     return true;
 }
 
+// A recovery file that is not this user's own typing, newer than the data file, is never
+// taken as it: it is named, and may be removed, so that it is not met at every start.
 void TForm1::OfferRecovery() {
-    TTimetable kept;
-    if (!ReadRecovery(DataFileName, kept)) return;
-    const std::string file = RecoveryFileName(DataFileName);
-    if (!Messages.Confirm(Text(TText::RestoreQuestion))) return RemoveRecovery(DataFileName);
+    const TFoundRecovery found = FindRecovery(DataFileName);
+    if (found.State == TRecoveryState::None) return;
+    const QString file = QString::fromLocal8Bit(found.File.c_str());
+    if (found.State == TRecoveryState::Refused) {
+        if (Messages.Confirm(FillIn(Text(TText::RecoveryRefused), {file, Text(found.Why)}), TMessageBoxes::TAnswer::No))
+            RemoveRecoveryFile(found.File);
+        return;
+    }
+    if (!Messages.Confirm(Text(TText::RestoreQuestion))) return RemoveRecoveryFile(found.File);
     if (!InEditMode()) EnterEditMode();
-    WorkTable = kept;
+    WorkTable = found.Kept.Work;
+    // The edit goes on from where it began, so a save made since is not overwritten unasked.
+    EditStart = found.Kept.Base;
     ShowWeek(ShownWeek(), WorkTable);
     Modified = true;
     History.Start(EditState());
-    OwnRecovery = file; // kept until its typing is saved or let go
+    OwnRecovery = found.File; // kept until its typing is saved or let go
 }
 
 void TForm1::DropRecovery() {

@@ -4,6 +4,7 @@
 #include "grid_clipboard.hpp"
 #include "looks.hpp"
 #include "plain_cell.hpp"
+#include "plain_text.hpp"
 #include "timetable.hpp"
 
 #include <QAccessible>
@@ -32,7 +33,7 @@ public:
         const auto* grid = static_cast<const TStringGrid*>(tableWidget());
         if (grid && role == Qt::AccessibleTextRole)
             return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
-        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? text() : QVariant();
+        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? PlainToolTip(text()) : QVariant();
         return QTableWidgetItem::data(role);
     }
 
@@ -317,22 +318,21 @@ void TStringGrid::CopyCells() const {
 void TStringGrid::PasteCells() {
     const QRect block = SelectedBlock();
     if (!Editing() || block.isEmpty()) return;
-    const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text());
+    TLeftOut leftOut;
+    const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text(), columnCount() - block.left(),
+                                        rowCount() - block.top(), &leftOut);
     if (rows.isEmpty()) return;
-    if (rows.size() == 1 && rows[0].size() == 1) {
+    const int dropped = leftOut.Texts;
+    if (rows.size() == 1 && rows[0].size() == 1 && !leftOut.Cells) {
         const TStoredText stored = AsStored(rows[0][0]);
         for (const QModelIndex& index : selectedIndexes()) SetCell(index.column(), index.row(), stored.Text);
         if (selectedIndexes().isEmpty()) SetCell(block.left(), block.top(), stored.Text);
         return ReplaceCells(stored.Cut, 0);
     }
-    int cut = 0, dropped = 0, right = block.left(), bottom = block.top();
+    int cut = 0, right = block.left(), bottom = block.top();
     for (int i = 0; i < rows.size(); ++i)
         for (int j = 0; j < rows[i].size(); ++j) {
             const int column = block.left() + j, row = block.top() + i;
-            if (column >= columnCount() || row >= rowCount()) {
-                dropped += !rows[i][j].isEmpty();
-                continue;
-            }
             const TStoredText stored = AsStored(rows[i][j]);
             cut += stored.Cut;
             SetCell(column, row, stored.Text);

@@ -166,7 +166,7 @@ private slots:
         const QString spans[] = {"08:00–08:45", "08:55–09:40", "09:50–10:35", "10:50–11:35", "", "12:40–13:25", ""};
         const int markedLesson = marked == "none" ? -1 : marked.right(1).toInt() - 1;
         for (int lesson = 0; lesson < 7; ++lesson) {
-            QCOMPARE(LessonNumber(*form, lesson)->toolTip(), spans[lesson]);
+            QCOMPARE(ShownAsToolTip(LessonNumber(*form, lesson)->toolTip()), spans[lesson]);
             QString expected = spans[lesson];
             if (lesson == markedLesson)
                 expected = Lang(marked.startsWith("now") ? TText::LessonNow : TText::LessonNext)

@@ -65,11 +65,17 @@ TEST_F(HostileAsUserTest, AFullDiskLeavesAFileWrittenInPlaceWhole) {
     WriteBytes(ics, std::string(100, 'c'));
     fs::permissions(Dir, fs::perms::owner_write, fs::perm_options::remove);
     const std::string newPdf(3 * 4096, 'P'), newIcs(8192, 'C');
+    // No file may grow past its old size: there is no room for the longer text.
     {
-        const FileSizeLimit full(4096); // no file may grow past 4096 bytes
-        EXPECT_EQ(ErrorOf([] { SaveMondayWeeks(true); }), "Cannot save " + settings + ": " + std::strerror(EFBIG))
-            << "no room: the longer text is not begun";
+        const FileSizeLimit full(oldIni.size());
+        EXPECT_EQ(ErrorOf([] { SaveMondayWeeks(true); }), "Cannot save " + settings + ": " + std::strerror(EFBIG));
+    }
+    {
+        const FileSizeLimit full(4096);
         EXPECT_THROW(SafeReplaceFile(pdf, newPdf), EFileError);
+    }
+    {
+        const FileSizeLimit full(100);
         EXPECT_THROW(SafeReplaceFile(ics, newIcs), EFileError);
     }
     EXPECT_EQ(ReadBytes(settings), oldIni);

@@ -169,7 +169,7 @@ private slots:
     void markupInALessonIsShownAsItsCharacters() {
         const QString fifo = Dir->Path(QStringLiteral("f"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const QByteArray hostile[] = {"<img src=/dev/zero>", "<b>x</b><img src=f>", "<i>WWWWWWWWWWWWWWW</i>"};
+        const QByteArray hostile[] = {"<img src=/dev/zero>", "<b>x</b><img src=f>", "<i>WWWWWWWWWWWWW</i>"};
         QByteArray file = TwoWeekDataFile();
         for (int day = 0; day < 3; ++day) PutLesson(file, 'A', day, 0, hostile[day]);
         Dir->Write(DataFile, file);

@@ -106,5 +106,9 @@ TStoredText AsStored(const QString& text) {
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control) c = u' ';
     const std::string bytes = ToAnsi(shown);
-    return {FromAnsi(bytes.substr(0, MaxLessonLength)), bytes.size() > MaxLessonLength};
+    const std::string kept = bytes.substr(0, MaxLessonLength);
+    // One byte a code point: the characters kept are as many as the bytes.
+    const QList<uint> points = shown.toUcs4();
+    const QString keptText = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), qsizetype(kept.size()));
+    return {FromAnsi(kept), bytes.size() > MaxLessonLength, LosesCharacters(keptText)};
 }

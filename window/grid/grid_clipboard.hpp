@@ -29,6 +29,7 @@ TTextBlock ReadTabText(const QString& text, int columns = INT_MAX, int rows = IN
 // that Windows-1250 lacks as "?", and a control character as a space.
 struct TStoredText {
     QString Text;
-    bool Cut = false; // it was longer
+    bool Cut = false;  // it was longer
+    bool Lost = false; // a character of those kept became "?"
 };
 TStoredText AsStored(const QString& text);

@@ -277,6 +277,14 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
     return keys;
 }
 
+std::vector<std::string> TIniFile::ReadSectionNames() const {
+    const auto text = ParseOf(FileName);
+    std::vector<std::string> names;
+    for (const TParsed& p : text->Parsed)
+        if (p.Kind == TKind::Section) names.emplace_back(p.Name);
+    return names;
+}
+
 namespace {
 
 // The file's bytes with one key set, as WriteString sets it.
@@ -346,3 +354,16 @@ void TIniFile::WriteStrings(const std::string& section,
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
+
+void TIniFile::WriteWhole(const std::string& bytes) {
+    try {
+        SafeReplaceFile(FileName, bytes);
+    } catch (const EFileError& e) {
+        ParseCache().erase(FileName);
+        const TWording told = SaveFailure(e, FileName);
+        throw EIniFileException(told.Text, told.Args);
+    }
+    ParseCache().erase(FileName);
+}
+
+bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }

@@ -5,6 +5,7 @@
 #include "safe_file.hpp"
 #include "settings.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,12 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 } // namespace
 
+TDate LastExportDay(const TDate& from) {
+    TDate last = from;
+    for (int day = 1; day < MaxExportDays; ++day) last = NextDay(last);
+    return last;
+}
+
 TDate DefaultExportEnd(const TDate& today) {
     if (Before(today, {today.Year, 1, 31})) return {today.Year, 1, 31};
     if (Before(today, {today.Year, 6, 15})) return {today.Year, 6, 15};
@@ -79,6 +86,7 @@ std::string FoldLine(std::string_view line) {
     while (line.size() > room) {
         std::size_t cut = room;
         while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+        if (cut == 0) cut = room; // no character starts in reach: not UTF-8, cut by octets
         folded.append(line.substr(0, cut)).append("\r\n ");
         line.remove_prefix(cut);
         room = MaxOctets - 1;
@@ -135,7 +143,9 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
         line("DESCRIPTION:" + EscapeText(request.Title + " - " + e.Letter + " " + request.WeekWord));
         line("END:VEVENT");
     };
-    for (TDate date = request.From; !Before(request.To, date); date = NextDay(date)) {
+    const TDate last = std::min(request.To, LastExportDay(request.From),
+                                [](const TDate& a, const TDate& b) { return Before(a, b); });
+    for (TDate date = request.From; !Before(last, date); date = NextDay(date)) {
         const std::optional<TLessonDay> lessonDay = lessonDays(date);
         const bool schoolDay = lessonDay && lessonDay->Weekday >= 1 && lessonDay->Weekday <= DaysPerWeek;
         const auto changes = request.Changes.find(date);

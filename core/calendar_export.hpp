@@ -22,6 +22,12 @@
 #include <utility>
 #include <vector>
 
+// The most days one export covers: two school years and their summers. A range that
+// reaches further (up to 9999-12-31) would take minutes and gigabytes for nothing.
+constexpr int MaxExportDays = 2 * 366;
+// The last day an export from this day covers.
+TDate LastExportDay(const TDate& from);
+
 // The end of the school term that comes first after today: 31 January or 15 June.
 TDate DefaultExportEnd(const TDate& today);
 
@@ -55,7 +61,7 @@ struct TExportedEvent {
 using TExportRecord = std::map<std::pair<long, int>, TExportedEvent>;
 
 struct TCalendarExport {
-    TDate From{}, To{}; // both included
+    TDate From{}, To{}; // both included; no further than LastExportDay(From)
     TWeekRule Rule;
     TLessonDayOf LessonDays; // empty: by Rule
     TLessonTimes Times;

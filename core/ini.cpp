@@ -194,9 +194,10 @@ std::shared_ptr<const TIniText> ParseOf(const std::string& fileName) {
     }
     std::string bytes;
     try {
-        ReadWholeFile(fileName, bytes); // a missing file leaves it empty
+        ReadWholeFile(fileName, bytes, MaxTextFileSize); // a missing file leaves it empty
     } catch (const EFileError& e) {
-        throw EIniReadError(TText::CannotRead, {fileName, e.SystemText});
+        const TWording told = ReadFailure(e, fileName);
+        throw EIniReadError(told.Text, told.Args);
     }
     auto text = std::make_shared<const TIniText>(std::move(bytes));
     // Stamped before the read: a change made while it was read shows at the next call.
@@ -310,13 +311,11 @@ std::vector<std::string> TIniBytes::ReadSection(const std::string& section) cons
     return KeysOf(*static_cast<const TIniText*>(Text.get()), section);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    for (const std::string* part : {&section, &key, &value})
-        if (part->find_first_of("\r\n") != std::string::npos)
-            throw EIniFileException(TText::CannotSave, {FileName, std::strerror(EINVAL)});
-    // Edits the file as it stands now, so that what another program wrote meanwhile stays.
-    const auto text = ParseOf(FileName);
-    const TIniText& ini = *text;
+namespace {
+
+// The file's bytes with one key set, as WriteString sets it.
+std::string WithValue(const TIniText& ini, const std::string& section, const std::string& key,
+                      const std::string& value) {
     std::string b = ini.Bytes;
     const std::string& eol = ini.LineEnd;
     auto lacksLineEnd = [&](std::size_t i) { return ini.Lines[i].Next == ini.Lines[i].End; };
@@ -342,13 +341,37 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         if (!b.empty() && b.back() != '\n' && b.back() != '\r') b += eol;
         b += "[" + section + "]" + eol + key + "=" + value + eol;
     }
+    return b;
+}
+
+} // namespace
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    WriteStrings(section, {{key, value}});
+}
+
+void TIniFile::WriteStrings(const std::string& section,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, value] : values)
+        for (const std::string* part : {&section, &key, &value})
+            if (part->find_first_of("\r\n") != std::string::npos)
+                throw EIniFileException(TText::CannotSave, {FileName, std::strerror(EINVAL)});
+    // Edits the file as it stands now, so that what another program wrote meanwhile stays.
+    std::shared_ptr<const TIniText> text = ParseOf(FileName);
+    const std::string original = text->Bytes;
+    for (const auto& [key, value] : values) {
+        std::string next = WithValue(*text, section, key, value);
+        if (next != text->Bytes) text = std::make_shared<const TIniText>(std::move(next));
+    }
     // A write that changes nothing writes nothing, as on Windows: a start from a read-only
     // folder or a full disk needs no write when the settings already hold their values.
-    if (b == ini.Bytes) return;
+    if (text->Bytes == original) return;
     try {
-        SafeReplaceFile(FileName, b);
+        SafeReplaceFile(FileName, text->Bytes);
     } catch (const EFileError& e) {
-        throw EIniFileException(TText::CannotSave, {FileName, e.SystemText});
+        ParseCache().erase(FileName);
+        const TWording told = SaveFailure(e, FileName);
+        throw EIniFileException(told.Text, told.Args);
     }
     // Read again at the next call: a write in place may keep the old stamp.
     ParseCache().erase(FileName);
@@ -363,8 +386,10 @@ void TIniFile::WriteWhole(const std::string& bytes) {
         SafeReplaceFile(FileName, bytes);
     } catch (const EFileError& e) {
         ParseCache().erase(FileName);
-        throw EIniFileException(TText::CannotSave, {FileName, e.SystemText});
+        const TWording told = SaveFailure(e, FileName);
+        throw EIniFileException(told.Text, told.Args);
     }
     ParseCache().erase(FileName);
 }
+
 bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }

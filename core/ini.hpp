@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "texts.hpp"
@@ -49,6 +50,9 @@ public:
     // Replaces the whole file with these bytes, by the safe save, for a file the program
     // keeps in order itself. Throws EIniFileException when it cannot be written.
     void WriteWhole(const std::string& bytes);
+    // Several keys of one section in one save: the file holds all the old values or all
+    // the new ones, whenever the program is stopped.
+    void WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
     // Longest value a read returns; the rest of a longer value is cut.
     static constexpr std::size_t MaxValueLength = 2047;

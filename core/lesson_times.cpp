@@ -84,14 +84,32 @@ TLessonTimes LoadLessonTimes() {
     return times;
 }
 
+std::array<TTypedTimes, LessonsPerDay> LoadTypedLessonTimes() {
+    const TIniFile ini(SettingsFileName());
+    std::array<TTypedTimes, LessonsPerDay> typed;
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::string value = ini.ReadString(TimesSection, LessonKey(lesson), "");
+        TTypedTimes& shown = typed[static_cast<std::size_t>(lesson)];
+        if (const std::optional<TLessonSpan> span = ParseLessonSpan(value)) {
+            shown = {FormatClockTime(span->Start), FormatClockTime(span->End)};
+            continue;
+        }
+        const std::size_t dash = value.find('-');
+        shown.Start = std::string(Trimmed(value.substr(0, dash)));
+        if (dash != std::string::npos) shown.End = std::string(Trimmed(std::string_view(value).substr(dash + 1)));
+    }
+    return typed;
+}
+
 void SaveLessonTimes(const TLessonTimes& times) {
     TIniFile ini(SettingsFileName());
+    std::vector<std::pair<std::string, std::string>> changed;
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const std::optional<TLessonSpan>& span = times[static_cast<std::size_t>(lesson)];
         const std::string value = span ? FormatLessonSpan(*span) : std::string();
-        if (ini.ReadString(TimesSection, LessonKey(lesson), "") != value)
-            ini.WriteString(TimesSection, LessonKey(lesson), value);
+        if (ini.ReadString(TimesSection, LessonKey(lesson), "") != value) changed.emplace_back(LessonKey(lesson), value);
     }
+    if (!changed.empty()) ini.WriteStrings(TimesSection, changed);
 }
 
 bool AnyLessonTimed(const TLessonTimes& times) {

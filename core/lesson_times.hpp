@@ -47,6 +47,9 @@ TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed)
 // A value that is not a time span, or that would overlap a lesson before it, leaves its
 // lesson without a time.
 TLessonTimes LoadLessonTimes();
+// The saved values as the lesson-times dialog shows them, each split at its first '-',
+// those LoadLessonTimes leaves out too: OK then names them rather than drops them.
+std::array<TTypedTimes, LessonsPerDay> LoadTypedLessonTimes();
 // Writes only the keys that change; an untimed lesson is an empty value.
 void SaveLessonTimes(const TLessonTimes& times);
 bool AnyLessonTimed(const TLessonTimes& times);

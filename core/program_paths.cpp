@@ -144,6 +144,6 @@ void AdoptTimetableBeside(const std::string& programDir, const TProgramPaths& pa
     if (paths.SettingsFile == beside.SettingsFile || Exists(paths.SettingsFile) || Exists(paths.DefaultDataFile))
         return;
     std::string bytes;
-    if (ReadWholeFile(beside.DefaultDataFile, bytes) == TReadStatus::Read)
+    if (ReadWholeFile(beside.DefaultDataFile, bytes, MaxTextFileSize) == TReadStatus::Read)
         SafeReplaceFile(paths.DefaultDataFile, bytes);
 }

@@ -3,11 +3,14 @@
 #include "path_names.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
@@ -15,6 +18,20 @@
 
 EFileError::EFileError(const std::string& systemText, const std::string& path)
     : std::runtime_error(systemText + ": " + path), SystemText(systemText) {}
+
+EFileTooLarge::EFileTooLarge(const std::string& path, std::size_t limit)
+    : EFileError("larger than " + std::to_string(limit) + " bytes", path), Limit(limit) {}
+
+ELinkRefused::ELinkRefused(const std::string& link)
+    : EFileError("a symbolic link that is not followed: it belongs to another user and lies in a folder others "
+                 "may write to",
+                 link) {}
+
+bool OthersMayWriteFolder(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return false; // nothing there to plant a link in
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+}
 
 TFd::~TFd() {
     if (Fd >= 0) ::close(Fd);
@@ -67,15 +84,38 @@ bool WriteAll(int fd, std::string_view b) {
     return true;
 }
 
-// Writes the bytes over the old ones and only then cuts a file that was longer, so that
-// a crash or a failure at any point leaves the old bytes or the new ones (a longer old
-// file at worst keeps its tail after the new bytes), never an empty file.
+bool ReadAllAt(int fd, std::string& b) {
+    std::size_t got = 0;
+    while (got < b.size()) {
+        const ssize_t n = Retried([&] { return ::pread(fd, b.data() + got, b.size() - got, static_cast<off_t>(got)); });
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the bytes over the old ones and only then cuts a file that was longer. The room
+// for a longer text is reserved before a byte changes, and a write or cut that fails puts
+// the old bytes back, so that a full or failing disk leaves the old file; a crash at worst
+// leaves the new bytes followed by the old file's tail, never a file shorter than either.
 void WriteInPlace(TFd& fd, std::string_view bytes, off_t oldSize, const std::string& path) {
     const off_t size = static_cast<off_t>(bytes.size());
-    if (!WriteAll(fd.Get(), bytes) || (oldSize > size && Retried([&] { return ::ftruncate(fd.Get(), size); }) != 0) ||
-        Retried([&] { return ::fsync(fd.Get()); }) != 0)
+    std::string old(static_cast<std::size_t>(oldSize), '\0');
+    bool haveOld = ReadAllAt(fd.Get(), old);
+    if (!haveOld && errno != EBADF) Fail(errno, path); // EBADF: a file the user may write but not read
+    if (size > oldSize && Retried([&] { return ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
         Fail(errno, path);
-    if (!fd.Close()) Fail(errno, path);
+    if (!WriteAll(fd.Get(), bytes) || (oldSize > size && Retried([&] { return ::ftruncate(fd.Get(), size); }) != 0)) {
+        const int error = errno;
+        if (haveOld && WriteAll(fd.Get(), old)) Retried([&] { return ::ftruncate(fd.Get(), oldSize); });
+        Fail(error, path);
+    }
+    if (Retried([&] { return ::fsync(fd.Get()); }) != 0) throw ESyncFailed(std::strerror(errno), path);
+    if (!fd.Close()) throw ESyncFailed(std::strerror(errno), path);
 }
 
 // Temporary files are named "<target>.tmp-" and eight of these letters.
@@ -94,7 +134,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
         name += TemporaryInfix;
         for (std::size_t i = 0; i < TemporaryLetterCount; ++i)
             name += TemporaryLetters[random() % TemporaryLetters.size()];
-        const int fd = Retried([&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+        const int fd = Retried([&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); });
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -130,12 +170,16 @@ void SyncDirectory(const std::string& dir) {
 }
 
 // Where a save must write: a symbolic link is followed, so that it stays a link, also
-// when the file it names is yet to be made.
-std::string Target(const std::string& path) {
+// when the file it names is yet to be made. A link that another user may have planted
+// (one not the user's own, in a folder others may write) is not, as the kernel's
+// protected_symlinks treats links in sticky folders.
+std::string Target(const std::string& path, TLinks policy) {
     std::string target = path;
     for (int links = 0;; ++links) {
         struct stat st;
         if (Retried([&] { return ::lstat(target.c_str(), &st); }) != 0 || !S_ISLNK(st.st_mode)) return target;
+        if (policy == TLinks::Never) throw ELinkRefused(target);
+        if (st.st_uid != ::geteuid() && OthersMayWriteFolder(ParentDir(target))) throw ELinkRefused(target);
         if (links == 40) Fail(ELOOP, path); // as the system gives up on a chain of links
         std::string to(PATH_MAX, '\0');
         const ssize_t n = Retried([&] { return ::readlink(target.c_str(), to.data(), to.size()); });
@@ -147,7 +191,7 @@ std::string Target(const std::string& path) {
 
 } // namespace
 
-TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
+TReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     TFd fd(Retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (fd.Get() < 0) {
@@ -160,31 +204,48 @@ TReadStatus ReadWholeFile(const std::string& path, std::string& bytes) {
     struct stat st;
     if (Retried([&] { return ::fstat(fd.Get(), &st); }) != 0) Fail(errno, path);
     if (!S_ISREG(st.st_mode)) FailNotRegular(st, path);
+    // A sparse file may claim any size: it is refused by its size before a byte is read.
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) throw EFileTooLarge(path, limit);
 
     std::string result(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
-        if (got == result.size()) result.resize(2 * result.size()); // the file grew meanwhile
+        if (got == result.size()) { // the file grew meanwhile
+            if (got > limit) throw EFileTooLarge(path, limit);
+            result.resize(std::min(2 * result.size(), limit + 1));
+        }
         const ssize_t n = Retried([&] { return ::read(fd.Get(), result.data() + got, result.size() - got); });
         if (n < 0) Fail(errno, path);
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
+    if (got > limit) throw EFileTooLarge(path, limit);
     result.resize(got);
     bytes = std::move(result);
     return TReadStatus::Read;
 }
 
-void SafeReplaceFile(const std::string& path, std::string_view bytes) {
-    const std::string target = Target(path);
+void SafeReplaceFile(const std::string& path, std::string_view bytes, TLinks links) {
+    const std::string target = Target(path, links);
     struct stat st;
     const bool exists = Retried([&] { return ::stat(target.c_str(), &st); }) == 0;
     if (!exists && errno != ENOENT) Fail(errno, path);
     if (exists && !S_ISREG(st.st_mode)) FailNotRegular(st, path);
+    // A file that must not be followed must not be another's either: one planted under its
+    // name would be written in place, for its owner to read.
+    if (links == TLinks::Never && exists && st.st_uid != ::geteuid()) throw EFileError("belongs to another user", path);
 
     // The old file must be writable by this user, exactly as for a write in place: a
     // protected file is refused, never replaced.
-    TFd old(exists ? Retried([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); }) : -1);
+    // Read access too, where the user has it, so that a write in place can put the old
+    // bytes back.
+    auto openOld = [&](int access) {
+        return Retried([&] { return ::open(target.c_str(), access | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK); });
+    };
+    TFd old(!exists ? -1 : [&] {
+        const int fd = openOld(O_RDWR);
+        return fd < 0 && errno == EACCES ? openOld(O_WRONLY) : fd;
+    }());
     if (exists && old.Get() < 0) Fail(errno, path);
 
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
@@ -212,4 +273,16 @@ void SafeReplaceFile(const std::string& path, std::string_view bytes) {
     if (Retried([&] { return ::rename(temp.c_str(), target.c_str()); }) != 0) failTemp(errno);
     SyncDirectory(ParentDir(target));
     RemoveStaleTemporaries(target, written.st_mtime);
+}
+
+TWording SaveFailure(const EFileError& error, const std::string& path) {
+    if (dynamic_cast<const ELinkRefused*>(&error)) return {TText::LinkRefused, {path}};
+    if (dynamic_cast<const ESyncFailed*>(&error)) return {TText::NotSynced, {path, error.SystemText}};
+    return {TText::CannotSave, {path, error.SystemText}};
+}
+
+TWording ReadFailure(const EFileError& error, const std::string& path) {
+    if (const auto* large = dynamic_cast<const EFileTooLarge*>(&error))
+        return {TText::FileTooLarge, {path, std::to_string(large->Limit)}};
+    return {TText::CannotRead, {path, error.SystemText}};
 }

@@ -106,6 +106,14 @@ enum class TText : TextId {
     YearDialogLabels = 97,  // the school-year dialog's labels, separated by |
     YearPageLabels = 98,  // the printed school year: %1 the years; then the column heads, separated by |
     ImportReport = 99,  // %1 breaks taken from the calendar file
+    FileTooLarge = 65, // %1 the file, %2 the most bytes read of it
+    LinkRefused = 66, // %1 a link another user may have planted: not followed, nothing written
+    NotSynced = 67, // %1 the file: its new bytes are written but not confirmed on disk, %2 the reason
+    RecoveryRefused = 68, // %1 a recovery file not offered back, %2 why: remove it?
+    RecoveryOfAnother = 69, // why: it belongs to another user
+    RecoveryNotATimetable = 70, // why: it is not a timetable kept by this program
+    RecoveryOlder = 71, // why: the timetable was saved after it
+    RecoveryNotPlain = 72, // why: a link, a folder, a FIFO or a device
     // Publishing the timetable to a folder, and following such a publication.
     PublishCaption = 130,        // the menu's publish item
     SubscribeCaption = 131,      // the menu's subscribe item

@@ -59,7 +59,8 @@ void WriteTimetable(const std::string& path, const TTimetable& table) {
     try {
         SafeReplaceFile(path, std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
     } catch (const EFileError& e) {
-        throw EInOutError(TText::CannotSave, {path, e.SystemText});
+        const TWording told = SaveFailure(e, path);
+        throw EInOutError(told.Text, told.Args);
     }
 }
 

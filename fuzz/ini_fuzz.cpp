@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Apart from the one line replaced or the lines added, the file is as it was.
     std::string after;
-    FUZZ_CHECK(ReadWholeFile(path, after) == TReadStatus::Read);
+    FUZZ_CHECK(ReadWholeFile(path, after, MaxTextFileSize) == TReadStatus::Read);
     const std::vector<std::string> a = Lines(before), b = Lines(after);
     std::size_t prefix = 0, suffix = 0;
     while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;

@@ -42,7 +42,9 @@ std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDa
     lastDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     lastDay->setCalendarPopup(true);
     lastDay->setMinimumDate(ToQDate(today));
+    lastDay->setMaximumDate(ToQDate(LastExportDay(today)));
     auto* label = new QLabel(Text(TText::CalendarLastDay), &dialog);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(lastDay);
     lastDay->setAccessibleName(label->text());
     auto* wholeWeek = new QCheckBox(Text(TText::CalendarWholeWeek), &dialog);
@@ -116,8 +118,10 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     try {
         SaveCalendar(QFile::encodeName(fileName).toStdString(), file, request.TimetableId);
     } catch (const EFileError& error) {
-        return messages.Error(FillIn(Text(TText::CannotSave), {QDir::toNativeSeparators(fileName),
-                                                               QString::fromLocal8Bit(error.SystemText.c_str())}));
+        const TWording told = SaveFailure(error, {});
+        return messages.Error(FillIn(Text(told.Text), {QDir::toNativeSeparators(fileName),
+                                                       told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str())
+                                                                            : QString()}));
     } catch (const EIniFileException& error) {
         return messages.Error(ErrorText(error));
     }

@@ -1,8 +1,7 @@
 #include "edit_session.hpp"
 
-#include "recovery.hpp"
-
 #include <cstdio>
+#include <utility>
 
 TEditSession::TEditSession(std::string dataFile, const TTimetable& start, std::optional<std::string> fileBytes)
     : Work(start), File(std::move(dataFile)), StartBytes(std::move(fileBytes)) {}
@@ -17,14 +16,22 @@ bool TEditSession::FileUnchanged() const {
 
 void TEditSession::Keep(const TTimetable& typed) noexcept {
     try {
-        WriteRecovery(File, typed);
-        OwnRecovery = RecoveryFileName(File);
+        OwnRecovery = WriteRecovery(File, {typed, StartBytes});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelvanto: the typing could not be kept: %s\n", error.what());
     }
 }
 
-void TEditSession::TakeOverRecovery() { OwnRecovery = RecoveryFileName(File); }
+void TEditSession::Restore(const TKeptTyping& kept, std::string recoveryFile) {
+    Work = kept.Work;
+    StartBytes = kept.Base;
+    Modified = true;
+    OwnRecovery = std::move(recoveryFile);
+}
+
+void TEditSession::FileNowHolds(const TTimetable& table) {
+    StartBytes = std::string(reinterpret_cast<const char*>(&table), sizeof table);
+}
 
 void TEditSession::DropRecovery() {
     if (!OwnRecovery.empty()) std::remove(OwnRecovery.c_str());

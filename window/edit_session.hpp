@@ -4,6 +4,7 @@
 #pragma once
 
 #include "edit_history.hpp"
+#include "recovery.hpp"
 #include "timetable.hpp"
 
 #include <optional>
@@ -26,8 +27,13 @@ public:
     // The typing goes to the recovery file, for the next start to offer back. Never
     // throws: it runs where nothing can be told to the user but the standard error.
     void Keep(const TTimetable& typed) noexcept;
-    // The edit was restored from the recovery file, which stays until it is let go.
-    void TakeOverRecovery();
+    // The edit goes on from typing kept in the recovery file, which stays until it is let
+    // go, and from the bytes that edit began from, so that a save made since is not
+    // overwritten unasked.
+    void Restore(const TKeptTyping& kept, std::string recoveryFile);
+    // The data file holds this table now, though its save was not confirmed: saving again
+    // asks no question about another program's save.
+    void FileNowHolds(const TTimetable& table);
     // The recovery file this edit wrote or was restored from is removed.
     void DropRecovery();
 

@@ -2,6 +2,7 @@
 
 #include "cp1250.hpp"
 #include "dialog_names.hpp"
+#include "plain_text.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -22,25 +24,27 @@ public:
         setObjectName(QStringLiteral("LessonTimes"));
         setWindowTitle(title);
         auto* grid = new QGridLayout;
-        const TLessonTimes saved = LoadLessonTimes();
+        // A saved value that is wrong is shown as it is, so that OK names it, not drops it.
+        const std::array<TTypedTimes, LessonsPerDay> saved = LoadTypedLessonTimes();
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
             const QString number = QString::number(lesson + 1);
-            auto field = [&](const char* name, TText accessibleName, std::optional<int> minutes) {
+            auto field = [&](const char* name, TText accessibleName, const std::string& value) {
                 auto* edit = new QLineEdit(this);
                 edit->setObjectName(QLatin1String(name) + number);
-                edit->setMaxLength(5);
+                const QString text = FromAnsi(value);
+                edit->setMaxLength(std::max(5, int(text.size())));
                 edit->setPlaceholderText(QStringLiteral("--:--"));
                 edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
                 edit->setAlignment(Qt::AlignCenter);
                 const QString described = FillIn(Text(accessibleName), {number});
                 edit->setAccessibleName(described);
-                edit->setToolTip(described);
-                if (minutes) edit->setText(FromAnsi(FormatClockTime(*minutes)));
+                edit->setToolTip(PlainToolTip(described));
+                edit->setText(text);
                 return edit;
             };
-            const std::optional<TLessonSpan>& span = saved[static_cast<std::size_t>(lesson)];
-            Starts[lesson] = field("Start", TText::LessonStart, span ? std::optional(span->Start) : std::nullopt);
-            Ends[lesson] = field("End", TText::LessonEnd, span ? std::optional(span->End) : std::nullopt);
+            const TTypedTimes& times = saved[static_cast<std::size_t>(lesson)];
+            Starts[lesson] = field("Start", TText::LessonStart, times.Start);
+            Ends[lesson] = field("End", TText::LessonEnd, times.End);
             auto* label = new QLabel(number + QLatin1Char('.'), this);
             label->setBuddy(Starts[lesson]);
             grid->addWidget(label, lesson, 0, Qt::AlignRight);

@@ -4,6 +4,7 @@
 #include "language.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
+#include "plain_text.hpp"
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
@@ -120,6 +121,7 @@ void TForm1::BuildControls() {
         result->setFont(font);
         SetColours(result, colour);
         result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        result->setTextFormat(Qt::PlainText);
         result->move(left, top);
         SetCaption(result, caption);
         return result;
@@ -525,6 +527,11 @@ void TForm1::LeaveEditMode() {
         try {
             if (!MayOverwriteDataFile()) return backToEditing();
             WriteTimetable(DataFileName, work);
+        } catch (const EInOutError& error) {
+            // Unconfirmed but in place: the file is this edit's now.
+            if (error.Text == TText::NotSynced) Edit->FileNowHolds(work);
+            backToEditing();
+            throw;
         } catch (...) {
             backToEditing();
             throw;
@@ -681,7 +688,7 @@ void TForm1::MarkLesson() {
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
         const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
         QString times = span ? SpanText(*span) : QString();
-        lessonNumbers[lesson]->setToolTip(times);
+        lessonNumbers[lesson]->setToolTip(PlainToolTip(times));
         if (lesson == marked.Lesson) {
             const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
             times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times});
@@ -841,15 +848,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// A recovery file that is not this user's own typing, newer than the data file, is never
+// taken as it: it is named, and may be removed, so that it is not met at every start.
 void TForm1::OfferRecovery() {
-    TTimetable kept;
-    if (!ReadRecovery(DataFileName, kept)) return;
-    if (!Messages.Confirm(Text(TText::RestoreQuestion))) return RemoveRecovery(DataFileName);
+    const TFoundRecovery found = FindRecovery(DataFileName);
+    if (found.State == TRecoveryState::None) return;
+    const QString file = QString::fromLocal8Bit(found.File.c_str());
+    if (found.State == TRecoveryState::Refused) {
+        if (Messages.Confirm(FillIn(Text(TText::RecoveryRefused), {file, Text(found.Why)}), TMessageBoxes::TAnswer::No))
+            RemoveRecoveryFile(found.File);
+        return;
+    }
+    if (!Messages.Confirm(Text(TText::RestoreQuestion))) return RemoveRecoveryFile(found.File);
     if (!InEditMode()) EnterEditMode();
     if (!Edit) return;
-    Edit->Work = kept;
+    Edit->Restore(found.Kept, found.File); // kept until its typing is saved or let go
     ShowWeek(ShownWeek(), Edit->Work);
-    Edit->Modified = true;
     Edit->History.Start(EditState());
-    Edit->TakeOverRecovery(); // kept until its typing is saved or let go
 }

@@ -1,6 +1,7 @@
 #include "print/print_module.hpp"
 
 #include "cp1250.hpp"
+#include "trusted_file.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,12 @@ const TPrintModule& LoadPrintModule(const QString& programDir) {
     if (!QDir::isAbsolutePath(programDir)) Fail(beside + QStringLiteral(": not an absolute path"));
     const QString system = QDir::cleanPath(programDir + QStringLiteral("/../" PELVANTO_MODULE_DIR "/") + file);
     const QString path = QFileInfo::exists(system) && !QFileInfo::exists(beside) ? system : beside;
+    // Loaded code runs as the user: a module that someone else could have put or
+    // replaced there is refused as a missing one is.
+    if (QFileInfo::exists(path)) {
+        const std::string why = WhyUntrusted(QFile::encodeName(path).toStdString());
+        if (!why.empty()) Fail(QString::fromLocal8Bit(why.c_str()));
+    }
     // Every symbol is bound now, so that a module that does not fit this system fails here,
     // with its reason in the box, instead of ending the program at its first use.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);

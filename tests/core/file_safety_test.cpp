@@ -56,7 +56,7 @@ TEST_F(ProgramDirTest, SaveKeepsTheOwner) {
 // fails with EIO, though the kernel calls it a regular file.
 TEST_F(ProgramDirTest, AFailingReadIsAnError) {
     std::string bytes = "kept";
-    EXPECT_EQ(ErrorOf([&] { ReadWholeFile("/proc/self/mem", bytes); }), "Input/output error: /proc/self/mem");
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile("/proc/self/mem", bytes, MaxTextFileSize); }), "Input/output error: /proc/self/mem");
     EXPECT_EQ(bytes, "kept");
     TIniFile ini("/proc/self/mem");
     EXPECT_EQ(ErrorOf([&] { ini.ReadString("Default", "Nyelv", ""); }),
@@ -196,7 +196,7 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
         EXPECT_EQ(ReadTimetable(c.Path), TReadResult::OpenFailed);
         EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
         std::string bytes;
-        EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.Path, bytes); }), c.SaveError + ": " + c.Path);
+        EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.Path, bytes, MaxTextFileSize); }), c.SaveError + ": " + c.Path);
         EXPECT_THROW(TIniFile(c.Path).SectionExists("Languages"), EIniReadError);
         if (c.Path.starts_with("/dev")) continue; // never written to, even as root
         EXPECT_EQ(ErrorOf([&] { WriteTimetable(c.Path, TTimetable{}); }), "Cannot save " + c.Path + ": " + c.SaveError);

@@ -5,6 +5,7 @@
 #include "test_util.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,15 @@ TEST_F(LessonTimesFile, BadValuesInTheFileAreLeftOut) {
                   "7=12:00-12:45 extra\r\n");
     const TLessonTimes expected{Span(8, 0, 8, 45), {}, {}, {}, Span(10, 0, 10, 45), {}, {}};
     EXPECT_EQ(LoadLessonTimes(), expected);
+    // The dialog is shown each value as it stands, the ones left out too.
+    const std::array<TTypedTimes, LessonsPerDay> typed = LoadTypedLessonTimes();
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"08:00", "08:45"}, {"09:00", ""}, {"09:50", "09:10"}, {"08:30", "09:15"},
+        {"10:00", "10:45"}, {"", ""},      {"12:00", "12:45 extra"}};
+    for (std::size_t lesson = 0; lesson < shown.size(); ++lesson) {
+        EXPECT_EQ(typed[lesson].Start, shown[lesson].first) << lesson;
+        EXPECT_EQ(typed[lesson].End, shown[lesson].second) << lesson;
+    }
 }
 
 TEST_F(LessonTimesFile, SavedTimesReadBackAndOnlyChangesAreWritten) {

@@ -5,7 +5,9 @@
 // user (tests/as_user.sh): a folder that refuses new files, which makes a save write in
 // place, refuses nothing to root.
 #include "day_changes.hpp"
+#include "lesson_times.hpp"
 #include "program_paths.hpp"
+#include "safe_file.hpp"
 #include "publication.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
@@ -76,6 +78,8 @@ ssize_t readlink(const char* path, char* buffer, size_t size) noexcept { PASS(re
 ssize_t read(int fd, void* buffer, size_t size) { PASS(read, fd, buffer, size); }
 ssize_t write(int fd, const void* buffer, size_t size) { PASS(write, fd, buffer, size); }
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) { PASS(pwrite, fd, buffer, size, at); }
+ssize_t pread(int fd, void* buffer, size_t size, off_t at) { PASS(pread, fd, buffer, size, at); }
+int fallocate(int fd, int mode, off_t at, off_t size) { PASS(fallocate, fd, mode, at, size); }
 off_t lseek(int fd, off_t at, int whence) noexcept { PASS(lseek, fd, at, whence); }
 int ftruncate(int fd, off_t size) noexcept { PASS(ftruncate, fd, size); }
 int fsync(int fd) { PASS(fsync, fd); }
@@ -96,26 +100,36 @@ namespace fs = std::filesystem;
 struct TRun {
     std::string Struck; // empty: the save made fewer calls than the fault waited for
     bool Killed = false;
-    bool Failed = false; // the save reported an error
+    bool Failed = false;    // the save reported an error
+    bool SyncFailed = false; // ... that the new bytes are in place, but their sync failed
 };
+
+bool IsSyncFailure(const std::exception& e) {
+    if (dynamic_cast<const ESyncFailed*>(&e)) return true;
+    const auto* worded = dynamic_cast<const EWordedError*>(&e);
+    return worded && worded->Text == TText::NotSynced;
+}
 
 TRun RunSave(int at, int error, const std::function<void()>& save) {
     *Fault = {at, error, {}};
     const pid_t child = ::fork();
     if (child == 0) {
         Armed = true;
-        bool failed = false;
+        int status = 0;
         try {
             save();
+        } catch (const std::exception& e) {
+            status = IsSyncFailure(e) ? 2 : 1;
         } catch (...) {
-            failed = true;
+            status = 1;
         }
-        ::_exit(failed ? 1 : 0);
+        ::_exit(status);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
+    const bool exited = WIFEXITED(status);
     return {Fault->Struck, WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-            WIFEXITED(status) && WEXITSTATUS(status) == 1};
+            exited && (WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 2), exited && WEXITSTATUS(status) == 2};
 }
 
 std::string Bytes(const TTimetable& table) { return std::string(reinterpret_cast<const char*>(&table), sizeof table); }
@@ -146,6 +160,16 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
     const std::string oldChanges = "[2026-11-02]\r\n1=aged out at this save\r\n[2027-01-11]\r\n5=\r\n";
     const std::string newChanges = "[2027-01-11]\r\n5=\r\n[2027-01-12]\r\n3=Fizika 12\r\n";
     auto setChange = [&] { SetDayChange(changes, {2027, 1, 12}, 2, "Fizika 12"); };
+    // The seven lesson times: all old or all new, never some of each.
+    TLessonTimes newTimes;
+    std::string oldTimesIni = "[Default]\r\nDBFN=t.dat\r\n[Csenget\xE9s]\r\n", newTimesIni = oldTimesIni;
+    for (int lesson = 0; lesson < 7; ++lesson) {
+        const int start = 8 * 60 + 50 * lesson;
+        newTimes[static_cast<std::size_t>(lesson)] = TLessonSpan{start, start + 45};
+        oldTimesIni += std::to_string(lesson + 1) + "=" + FormatLessonSpan({start + 5, start + 40}) + "\r\n";
+        newTimesIni += std::to_string(lesson + 1) + "=" + FormatLessonSpan({start, start + 45}) + "\r\n";
+    }
+    const std::string pdf = Path("page.pdf").string(), oldPdf(3000, 'o'), newPdf(9000, 'n');
 
     struct TCase {
         const char* What;
@@ -163,6 +187,12 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
         {"settings, in place", true, SettingsFileName(), oldIni, newIni, [] { SaveLanguage("Magyar"); }},
         {"day changes, new file renamed over it", false, changes, oldChanges, newChanges, setChange},
         {"day changes, in place", true, changes, oldChanges, newChanges, setChange},
+        {"lesson times, new file renamed over it", false, SettingsFileName(), oldTimesIni, newTimesIni,
+         [&] { SaveLessonTimes(newTimes); }},
+        {"lesson times, in place", true, SettingsFileName(), oldTimesIni, newTimesIni,
+         [&] { SaveLessonTimes(newTimes); }},
+        {"a longer file, in place", true, pdf, oldPdf, newPdf, [&] { SafeReplaceFile(pdf, newPdf); }},
+        {"a shorter file, in place", true, pdf, newPdf, oldPdf, [&] { SafeReplaceFile(pdf, oldPdf); }},
     };
     for (const TCase& c : cases) {
         // In place, a longer old file is cut only after the new bytes are written.
@@ -198,8 +228,15 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
                 if (error == EINTR) {
                     EXPECT_FALSE(run.Failed) << "an interrupted call is made again";
                 }
-                if (!run.Failed) {
+                // A failing disk leaves the old file whole, in place too; only a sync that
+                // fails after the new bytes are whole leaves them, and says so.
+                if (!run.Failed || run.SyncFailed) {
                     EXPECT_EQ(bytes, c.New);
+                } else {
+                    EXPECT_EQ(bytes, c.Old);
+                }
+                if (run.SyncFailed) {
+                    EXPECT_TRUE(c.InPlace);
                 }
                 EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
                     << "a temporary file was left";
@@ -207,6 +244,9 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
             // The faults reached the calls that write and sync the file.
             EXPECT_TRUE(struck.contains("fsync")) << c.What;
             EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite")) << c.What;
+            if (c.InPlace && c.New.size() > c.Old.size()) {
+                EXPECT_TRUE(struck.contains("fallocate")) << c.What; // the room is taken first
+            }
         }
     }
 }

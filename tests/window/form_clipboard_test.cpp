@@ -108,7 +108,7 @@ private slots:
             text += cells.join(u'\t') + QStringLiteral("\r\n");
         }
         Clipboard()->setText(text);
-        const QStringList firstRow{"Osztályfőnöki óra 12", "a \"b\" c", "Tesi\tudvar", "Zene ?", "??"};
+        const QStringList firstRow{"Osztályfőnöki óra 12", "a \"b\" c", "Tesi udvar", "Zene ?", "??"};
         Grid(*form)->SetCurrentCell(origin.x(), origin.y());
         Press(*form, Qt::CTRL | Qt::Key_V);
 
@@ -126,7 +126,7 @@ private slots:
         const QByteArray file = Dir->Read(DataFile);
         QCOMPARE(LessonIn(file, 'A', origin.x(), origin.y()), QByteArray("Oszt\xE1lyf\xF5n\xF6ki \xF3ra 12"));
         QCOMPARE(LessonIn(file, 'A', origin.x() + 1, origin.y()), QByteArray("a \"b\" c"));
-        QCOMPARE(LessonIn(file, 'A', origin.x() + 2, origin.y()), QByteArray("Tesi\tudvar"));
+        QCOMPARE(LessonIn(file, 'A', origin.x() + 2, origin.y()), QByteArray("Tesi udvar")); // a control character becomes a space
         if (origin.x() == 0) QCOMPARE(LessonIn(file, 'A', 3, 0), QByteArray("Zene ?"));
         QCOMPARE(LessonIn(file, 'A', 4, 6), origin.y() == 0 ? QByteArray("L46") : QByteArray("L23"));
     }

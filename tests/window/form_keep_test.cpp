@@ -6,11 +6,15 @@
 #include "session_end.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,17 @@ const char* const ChildCommand = "open-the-window-in";
 QByteArray WithLesson(QByteArray file, char week, int day, int lesson, const QByteArray& text) {
     PutLesson(file, week, day, lesson, text);
     return file;
+}
+
+// The record a recovery file keeps, and the data file's bytes its edit began from.
+QByteArray KeptRecord(const QByteArray& recoveryFile) { return recoveryFile.right(DataFileSize); }
+QByteArray KeptBase(const QByteArray& recoveryFile) { return recoveryFile.mid(13, DataFileSize); }
+
+void PutRecovery(const QString& dataFile, const QByteArray& work, const QByteArray& base) {
+    TKeptTyping kept;
+    std::memcpy(&kept.Work, work.constData(), sizeof kept.Work);
+    kept.Base = base.toStdString();
+    WriteRecovery(QFile::encodeName(dataFile).toStdString(), kept);
 }
 
 // The child's part: the program's window on the folder, with the program's watch over
@@ -56,8 +71,10 @@ class FormKeepTest : public TFormTest {
 
     // What the child typed, in a recovery file beside the untouched data file.
     void CheckKeptTyping() {
-        const QByteArray kept = Dir->Read(RecoveryFile);
-        QCOMPARE(kept.size(), DataFileSize);
+        const QByteArray file = Dir->Read(RecoveryFile);
+        QCOMPARE(file.size(), qsizetype(RecoveryFileSize));
+        QCOMPARE(KeptBase(file), TwoWeekDataFile()); // what the edit began from
+        const QByteArray kept = KeptRecord(file);
         QCOMPARE(LessonIn(kept, 'A', 0, 0), QByteArray("Matek"));
         QCOMPARE(LessonIn(kept, 'A', 1, 2), QByteArray("Fiz"));
         QCOMPARE(kept, WithLesson(WithLesson(TwoWeekDataFile(), 'A', 0, 0, "Matek"), 'A', 1, 2, "Fiz"));
@@ -209,7 +226,7 @@ private slots:
         QVERIFY(dataFile.open(QIODevice::ReadOnly));
         QVERIFY(dataFile.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
         dataFile.close();
-        Dir->Write(RecoveryFile, WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz"));
+        PutRecovery(Dir->Path(DataFileName), WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz"), TwoWeekDataFile());
         Boxes.Answers = {restore};
         auto form = StartForm(Boxes);
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::RestoreQuestion)});
@@ -226,6 +243,68 @@ private slots:
         }
         QVERIFY(!Dir->Exists(RecoveryFile));
         QCOMPARE(Dir->Read(DataFileName), saved);
+    }
+
+    // A recovery file that is not the user's own newer typing is never restored: it is
+    // named with the reason, once, and Yes removes it so that it is not met again.
+    void refusedRecoveryFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("why");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("100 bytes") << "short" << int(TText::RecoveryNotATimetable) << true;
+        QTest::newRow("a bare record") << "record" << int(TText::RecoveryNotATimetable) << false;
+        QTest::newRow("older than the data file") << "older" << int(TText::RecoveryOlder) << true;
+        QTest::newRow("a link to /dev/zero") << "link" << int(TText::RecoveryNotPlain) << true;
+        QTest::newRow("a FIFO") << "fifo" << int(TText::RecoveryNotPlain) << true;
+        QTest::newRow("a folder") << "folder" << int(TText::RecoveryNotPlain) << true;
+        QTest::newRow("another user's") << "other" << int(TText::RecoveryOfAnother) << false;
+    }
+    void refusedRecoveryFiles() {
+        QFETCH(QString, kind);
+        QFETCH(int, why);
+        QFETCH(bool, remove);
+        if (kind == QLatin1String("other") && ::geteuid() != 0) QSKIP("only root can give a file to another user");
+        Dir->Write(DataFileName, TwoWeekDataFile());
+        const QString path = Dir->Path(RecoveryFile);
+        const QByteArray typed = WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz");
+        if (kind == QLatin1String("short")) Dir->Write(RecoveryFile, typed.left(100));
+        if (kind == QLatin1String("record")) Dir->Write(RecoveryFile, typed);
+        if (kind == QLatin1String("older") || kind == QLatin1String("other")) PutRecovery(Dir->Path(DataFileName), typed, {});
+        if (kind == QLatin1String("older")) Dir->Write(DataFileName, TwoWeekDataFile()); // saved since
+        if (kind == QLatin1String("other")) QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        if (kind == QLatin1String("link")) QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+        Boxes.Answers = {remove};
+        auto form = StartForm(Boxes);
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Worded(TText::RecoveryRefused, {path, Lang(TText(why))})});
+        QCOMPARE(Boxes.Defaults.last(), TMessageBoxes::TAnswer::No);
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QVERIFY(CellText(*form, 4, 6) != QStringLiteral("Rajz")); // nothing of it shown
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st) == 0, !remove);
+        QCOMPARE(Dir->Read(DataFileName), TwoWeekDataFile());
+    }
+
+    // Window A kept its typing; window B saved after A's edit began. Restored, A's
+    // edit still begins where it began, so its save asks before writing over B's.
+    void restoredEditAsksBeforeOverwritingALaterSave() {
+        const QByteArray otherSave = WithLesson(TwoWeekDataFile(), 'A', 2, 3, "M\xE1sik");
+        Dir->Write(DataFileName, otherSave);
+        QFile dataFile(Dir->Path(DataFileName));
+        QVERIFY(dataFile.open(QIODevice::ReadOnly));
+        QVERIFY(dataFile.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+        dataFile.close();
+        PutRecovery(Dir->Path(DataFileName), WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz"), TwoWeekDataFile());
+        Boxes.Answers = {true, true, false};
+        auto form = StartForm(Boxes);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        Button(*form, "szerkesztes")->click();
+        QCOMPARE(Boxes.Asked, (QStringList{"confirm: " + Lang(TText::RestoreQuestion),
+                                           "confirm: " + Lang(TText::SaveQuestion),
+                                           "confirm: " + Lang(TText::OverwriteQuestion)}));
+        QCOMPARE(Dir->Read(DataFileName), otherSave);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
     }
 
     // The desktop session ends. Typing is asked about where the session lets the program
@@ -262,7 +341,7 @@ private slots:
         QCOMPARE(Boxes.Asked,
                  answers.isEmpty() ? QStringList() : QStringList{"confirm: " + Lang(TText::CloseQuestion)});
         QCOMPARE(Dir->Exists(RecoveryFile), kept);
-        if (kept) QCOMPARE(LessonIn(Dir->Read(RecoveryFile), 'A', 3, 3), QByteArray("\xC9nek"));
+        if (kept) QCOMPARE(LessonIn(KeptRecord(Dir->Read(RecoveryFile)), 'A', 3, 3), QByteArray("\xC9nek"));
         if (!ends) {
             QCOMPARE(Mode(*form), QStringLiteral("editing"));
             QCOMPARE(CellText(*form, 3, 3), QStringLiteral("Ének"));

@@ -166,7 +166,7 @@ private slots:
         const QString spans[] = {"08:00–08:45", "08:55–09:40", "09:50–10:35", "10:50–11:35", "", "12:40–13:25", ""};
         const int markedLesson = marked == "none" ? -1 : marked.right(1).toInt() - 1;
         for (int lesson = 0; lesson < 7; ++lesson) {
-            QCOMPARE(LessonNumber(*form, lesson)->toolTip(), spans[lesson]);
+            QCOMPARE(ShownAsToolTip(LessonNumber(*form, lesson)->toolTip()), spans[lesson]);
             QString expected = spans[lesson];
             if (lesson == markedLesson)
                 expected = Lang(marked.startsWith("now") ? TText::LessonNow : TText::LessonNext)
@@ -372,6 +372,32 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList{"error: " + Lang(TText(message)).replace("%1", "2")});
         QCOMPARE(Dir->Read(SettingsFile), settings);
         QCOMPARE(Marked(*form), QStringLiteral("none"));
+    }
+
+    // A saved value the window leaves out is shown as it stands: OK names its lesson and
+    // keeps it, rather than writing it away unseen.
+    void dialogNamesWrongSavedTimes() {
+        const QByteArray saved("[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=09:00\r\n");
+        auto form = StartWithTimes(Tuesday, {10, 0, 0}, saved);
+        const QByteArray settings = Dir->Read(SettingsFile);
+        QVERIFY(settings.contains(saved));
+        QStringList shown;
+        bool stayedOpen = false;
+        QString focused;
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            shown << Field(dialog, "Start", 2)->text() << Field(dialog, "End", 2)->text();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            stayedOpen = dialog->isVisible();
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            QTest::keyClick(Field(dialog, "Start", 2), Qt::Key_Escape);
+        });
+        MenuItem(*form, "Csengetes1")->trigger();
+
+        QCOMPARE(shown, (QStringList{"09:00", ""}));
+        QVERIFY(stayedOpen);
+        QCOMPARE(focused, QStringLiteral("End2"));
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + Lang(TText::TimesNotATime).replace("%1", "2")});
+        QCOMPARE(Dir->Read(SettingsFile), settings);
     }
 
     // Tuesday to Friday of an A week: five timed lessons a day, two without a time. In

@@ -8,8 +8,11 @@
 #include "settings.hpp"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWindow>
+#include <sys/stat.h>
 
 namespace {
 QString TitleStart(const QString& day, const QString& parity, char letter) {
@@ -148,7 +151,7 @@ private slots:
             const QPoint at = grid->CellRect(column, row).center();
             QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
             QApplication::sendEvent(grid->viewport(), &event);
-            return event.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+            return event.isAccepted() && QToolTip::isVisible() ? ShownAsToolTip(QToolTip::text()) : QString();
         };
 
         QCOMPARE(toolTipOf(0, 0), QString::fromLatin1(wide));
@@ -159,6 +162,37 @@ private slots:
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Ének")));
         QCOMPARE(toolTipOf(0, 0), QString());
         QToolTip::hideText();
+    }
+
+    // A lesson that looks like markup is shown by its characters: taken as rich text, an
+    // image of /dev/zero was read until memory ran out, and one of a FIFO hung the window.
+    void markupInALessonIsShownAsItsCharacters() {
+        const QString fifo = Dir->Path(QStringLiteral("f"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray hostile[] = {"<img src=/dev/zero>", "<b>x</b><img src=f>", "<i>WWWWWWWWWWWWW</i>"};
+        QByteArray file = TwoWeekDataFile();
+        for (int day = 0; day < 3; ++day) PutLesson(file, 'A', day, 0, hostile[day]);
+        Dir->Write(DataFile, file);
+        const QString saved = QDir::currentPath();
+        QDir::setCurrent(Dir->Path(QString())); // where the relative image would be looked for
+        auto form = StartForm(Boxes);
+        TStringGrid* grid = Grid(*form);
+        const QAbstractItemModel* model = static_cast<const QAbstractItemView*>(grid)->model();
+        for (int day = 0; day < 3; ++day) {
+            const QString tip = model->index(0, day).data(Qt::ToolTipRole).toString();
+            QVERIFY2(!tip.isEmpty(), hostile[day].constData());
+            QCOMPARE(ShownAsToolTip(tip), QString::fromLatin1(hostile[day]));
+            // Shown for real, as the pointer resting on the cell shows it.
+            const QPoint at = grid->CellRect(day, 0).center();
+            QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(ShownAsToolTip(QToolTip::text()), QString::fromLatin1(hostile[day]));
+            QToolTip::hideText();
+        }
+        // The cell's accessible name holds the plain characters too.
+        QVERIFY(model->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith(QLatin1String(hostile[0])));
+        QDir::setCurrent(saved);
     }
 
     // Outside edit mode a language shows at once; in edit mode it is saved and shows

@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
@@ -227,4 +228,11 @@ std::unique_ptr<TForm1> TFormTest::StartEditing(const QByteArray& file) {
     auto form = StartForm(Boxes);
     Button(*form, "szerkesztes")->click();
     return form;
+}
+
+QString ShownAsToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }

@@ -94,6 +94,10 @@ inline TStringGrid* Grid(const TForm1& form) { return Find<TStringGrid>(form, "d
 // How QCOMPARE shows a cell.
 char* toString(const TGridCell& cell);
 
+// The characters a tool tip (or a label left to guess its format) shows for its text, as
+// Qt's label lays it out: markup taken as rich text, anything else as it is.
+QString ShownAsToolTip(const QString& tip);
+
 // A text of the shipped language file, in the given language.
 QString Lang(const char* language, TText id);
 // In the language in use now.

@@ -4,6 +4,7 @@
 #include "timetable.hpp"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -17,7 +18,7 @@ QString Quoted(const QString& cell) {
 
 // One cell from at: in quotes when it opens with a quotation mark that is closed later;
 // the characters after the closing mark, up to the cell's end, are taken as they are.
-QString ReadCell(const QString& text, qsizetype& at) {
+QString ReadCell(QStringView text, qsizetype& at) {
     QString cell;
     if (at < text.size() && text[at] == u'"') {
         for (qsizetype i = at + 1; i < text.size(); ++i) {
@@ -60,32 +61,54 @@ QString WriteHtmlTable(const TTextBlock& rows) {
     return html + QStringLiteral("</table>");
 }
 
-TTextBlock ReadTabText(const QString& text) {
-    if (text.isEmpty()) return {};
+TTextBlock ReadTabText(const QString& text, int columns, int rows, TLeftOut* leftOut) {
+    if (text.isEmpty() || columns <= 0 || rows <= 0) return {};
     qsizetype end = text.size();
     if (text.endsWith(QStringLiteral("\r\n")))
         end -= 2;
     else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
         --end;
-    const QString body = text.left(end);
-    TTextBlock rows{{}};
+    // A clipboard can hold more than any grid: what lies past the cap is never looked at.
+    const QStringView body = QStringView(text).left(std::min(end, MaxPasteText));
+    TTextBlock block{{}};
+    int row = 0, column = 0;
     qsizetype at = 0;
     for (;;) {
-        rows.last() << ReadCell(body, at);
+        QString cell = ReadCell(body, at);
+        if (row < rows && column < columns)
+            block.last() << std::move(cell);
+        else if (leftOut) {
+            leftOut->Cells = true;
+            leftOut->Texts += !cell.isEmpty();
+        }
         if (at >= body.size()) break;
         const QChar separator = body[at++];
-        if (separator == u'\t') continue;
+        if (separator == u'\t') {
+            ++column;
+            continue;
+        }
         if (separator == u'\r' && at < body.size() && body[at] == u'\n') ++at;
-        rows.append(QStringList());
+        ++row;
+        column = 0;
+        if (row < rows) block.append(QStringList());
     }
-    return rows;
+    if (leftOut && end > MaxPasteText) { // the rest, unread
+        leftOut->Cells = true;
+        ++leftOut->Texts;
+    }
+    return block;
 }
 
 TStoredText AsStored(const QString& text) {
-    const std::string bytes = ToAnsi(text);
+    // A tab or line break kept in quotes, or any other control character, would go into
+    // the data file as a control byte: it becomes a space.
+    QString shown = text;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    const std::string bytes = ToAnsi(shown);
     const std::string kept = bytes.substr(0, MaxLessonLength);
     // One byte a code point: the characters kept are as many as the bytes.
-    const QList<uint> points = text.toUcs4();
+    const QList<uint> points = shown.toUcs4();
     const QString keptText = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), qsizetype(kept.size()));
     return {FromAnsi(kept), bytes.size() > MaxLessonLength, LosesCharacters(keptText)};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <climits>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,18 @@ QString WriteTabText(const TTextBlock& rows);
 QString WriteHtmlTable(const TTextBlock& rows);
 // Reads what WriteTabText and the spreadsheets write; one line break at the very end is
 // that of the last row. A quotation mark that is never closed is read as a character.
-// An empty text is no block at all.
-TTextBlock ReadTabText(const QString& text);
+// An empty text is no block at all. Only the first columns cells of the first rows rows
+// are kept (the part of the grid a paste reaches), and only the first MaxPasteText
+// characters are read.
+constexpr qsizetype MaxPasteText = 1 << 20;
+struct TLeftOut {
+    int Texts = 0;      // cells with text past the reach, and one for any unread rest
+    bool Cells = false; // any cell at all past the reach
+};
+TTextBlock ReadTabText(const QString& text, int columns = INT_MAX, int rows = INT_MAX, TLeftOut* leftOut = nullptr);
 
-// A lesson text as the data file will hold it: its first 20 characters, and a
-// character that Windows-1250 lacks as "?".
+// A lesson text as the data file will hold it: its first 20 characters, a character
+// that Windows-1250 lacks as "?", and a control character as a space.
 struct TStoredText {
     QString Text;
     bool Cut = false;  // it was longer

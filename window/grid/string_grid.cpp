@@ -4,6 +4,7 @@
 #include "grid_clipboard.hpp"
 #include "looks.hpp"
 #include "plain_cell.hpp"
+#include "plain_text.hpp"
 #include "timetable.hpp"
 
 #include <QAccessible>
@@ -33,7 +34,7 @@ public:
         const auto* grid = static_cast<const TStringGrid*>(tableWidget());
         if (grid && role == Qt::AccessibleTextRole)
             return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
-        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? text() : QVariant();
+        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? PlainToolTip(text()) : QVariant();
         return QTableWidgetItem::data(role);
     }
 
@@ -339,10 +340,13 @@ void TStringGrid::CopyCells() const {
 void TStringGrid::PasteCells() {
     const QRect block = SelectedBlock();
     if (!Editing() || block.isEmpty()) return;
-    const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text());
+    TLeftOut leftOut;
+    const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text(), columnCount() - block.left(),
+                                        rowCount() - block.top(), &leftOut);
     if (rows.isEmpty()) return;
+    const int dropped = leftOut.Texts;
     QStringList lost; // the places of cells where a character became "?"
-    if (rows.size() == 1 && rows[0].size() == 1) {
+    if (rows.size() == 1 && rows[0].size() == 1 && !leftOut.Cells) {
         const TStoredText stored = AsStored(rows[0][0]);
         QModelIndexList cells = selectedIndexes();
         if (cells.isEmpty()) cells << model()->index(block.top(), block.left());
@@ -353,14 +357,10 @@ void TStringGrid::PasteCells() {
         ReplaceCells(stored.Cut, 0);
         return ReportLostCharacters(lost);
     }
-    int cut = 0, dropped = 0, right = block.left(), bottom = block.top();
+    int cut = 0, right = block.left(), bottom = block.top();
     for (int i = 0; i < rows.size(); ++i)
         for (int j = 0; j < rows[i].size(); ++j) {
             const int column = block.left() + j, row = block.top() + i;
-            if (column >= columnCount() || row >= rowCount()) {
-                dropped += !rows[i][j].isEmpty();
-                continue;
-            }
             const TStoredText stored = AsStored(rows[i][j]);
             cut += stored.Cut;
             if (stored.Lost) lost << CellPlace(column, row);

@@ -168,7 +168,8 @@ void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
         SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
                         std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
     } catch (const EFileError& e) {
-        Fail(TText::CannotSave, {shownName, QString::fromLocal8Bit(e.SystemText.c_str())});
+        const TWording told = SaveFailure(e, {});
+        Fail(told.Text, {shownName, told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str()) : QString()});
     }
 }
 

@@ -1,0 +1,12 @@
+// Qt shows a tool tip (and a label left to guess) as rich text when it merely looks like
+// markup, and rich text opens the files its images name: a lesson "<img src=/dev/zero>"
+// read until memory ran out. Every text of the window is shown by its characters.
+#pragma once
+
+#include <QString>
+
+// A tool tip that shows exactly these characters, line breaks and spaces included.
+inline QString PlainToolTip(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}

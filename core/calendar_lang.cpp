@@ -170,6 +170,15 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Copy week \"%1\" over week \"%2\""},
     {TText::TodayColumn, "%1 (ma)", "%1 (today)"},
     {TText::PrintUnavailable, "A nyomtat\xE1s nem \xE9rhet\xF5 el: %1", "Printing is not available: %1"},
+    {TText::ReminderSummary, "%1. \xF3ra %2: %3", "Lesson %1 at %2: %3"},
+    {TText::ReminderWeek, "%1 h\xE9t", "Week %1"},
+    {TText::ReminderChanged, "Ez az \xF3ra ma megv\xE1ltozott.", "This lesson is changed today."},
+    {TText::TrayNow, "Most: %1. %2", "Now: %1. %2"},
+    {TText::TrayNext, "K\xF6vetkez\xF5: %1. %2 %3", "Next: %1. %2 %3"},
+    {TText::TrayNoMoreLessons, "Ma nincs t\xF6" "bb \xF3ra", "No more lessons today"},
+    {TText::TrayShowWindow, "\xD3rarend megjelen\xEDt\xE9se", "Show the timetable"},
+    {TText::StartAtLogin, "Ind\xEDt\xE1s bejelentkez\xE9skor", "Start at login"},
+    {TText::ReminderLead, "Eml\xE9keztet\xF5 az \xF3ra el\xF5tt (perc, 0: nincs):", "Reminder before each lesson (minutes, 0: none):"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

@@ -43,6 +43,17 @@ struct TTimesCheck {
 };
 TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed);
 
+// Minutes before each lesson that its reminder comes, "Emlékeztető" in the times'
+// section; 0 for none. A new settings file gets the default, and so does a file without
+// the key (an older one): reminders need lesson times, which only this program sets.
+// A value that is not a whole number of minutes within range also reads as the default.
+extern const char* const KeyReminderLead; // in Windows-1250
+constexpr int DefaultReminderLead = 5;
+constexpr int MaxReminderLead = 120;
+int LoadReminderLead();
+// Writes nothing when the file already holds the value.
+void SaveReminderLead(int minutes);
+
 // A value that is not a time span, or that would overlap a lesson before it, leaves its
 // lesson without a time.
 TLessonTimes LoadLessonTimes();

@@ -61,6 +61,16 @@ enum class TText : TextId {
     CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
     TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
     PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
+    // Reminders, the tray icon and running without the window.
+    ReminderSummary = 115,   // "%1. óra %2: %3": the lesson's number, its start and its text
+    ReminderWeek = 116,      // a reminder's body: %1 the week letter
+    ReminderChanged = 117,   // added to the body when the lesson is changed for the day
+    TrayNow = 118,           // "Most: %1. %2": the lesson going on, its number and text
+    TrayNext = 119,          // "Következő: %1. %2 %3": the next lesson, its number, text and start
+    TrayNoMoreLessons = 120, // neither a lesson going on nor one to come today
+    TrayShowWindow = 121,    // the tray menu's item that shows the window
+    StartAtLogin = 122,      // the check item that starts the program at login, without its window
+    ReminderLead = 123,      // the lesson-times dialog's field: minutes before each lesson, 0 for none
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

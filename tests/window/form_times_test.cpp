@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -283,7 +284,8 @@ private slots:
         auto form = StartWithTimes(Tuesday, {10, 0, 0}, QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n"));
         QCOMPARE(Marked(*form), QStringLiteral("none"));
         QStringList shown, names;
-        QString firstFocus;
+        QString firstFocus, leadName;
+        int leadShown = -1;
         AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             for (int lesson = 1; lesson <= 7; ++lesson)
                 for (const char* kind : {"Start", "End"}) {
@@ -296,6 +298,11 @@ private slots:
             QTest::keyClick(Field(dialog, "Start", 1), Qt::Key_Tab);
             names << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
             QTest::keyClicks(Field(dialog, "End", 1), "8:45");
+            // The reminder's lead: the default for a file without it, and what the field says.
+            auto* lead = dialog->findChild<QSpinBox*>(QStringLiteral("ReminderLead"));
+            leadShown = lead->value();
+            leadName = AccessibleName(lead);
+            lead->setValue(10);
             Field(dialog, "Start", 3)->setText("9:50");
             Field(dialog, "End", 3)->setText("10:35");
             QTest::keyClick(Field(dialog, "End", 3), Qt::Key_Return);
@@ -308,7 +315,10 @@ private slots:
         QCOMPARE(names.last(), QStringLiteral("End1"));
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Dir->Read(SettingsFile).mid(Dir->Read(SettingsFile).indexOf("[Cseng")),
-                 QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n1=08:00-08:45\r\n3=09:50-10:35\r\n"));
+                 QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n1=08:00-08:45\r\n3=09:50-10:35\r\n"
+                            "Eml\xE9keztet\xF5=10\r\n"));
+        QCOMPARE(leadShown, DefaultReminderLead);
+        QCOMPARE(leadName, QStringLiteral("Emlékeztető az óra előtt (perc, 0: nincs):"));
         QCOMPARE(Marked(*form), QStringLiteral("now 3"));
     }
 

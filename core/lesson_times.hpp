@@ -43,9 +43,10 @@ struct TTimesCheck {
 };
 TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed);
 
-// Minutes before each lesson that its reminder comes, "Emlékeztető" in the times'
-// section; 0 for none. A new settings file gets the default, and so does a file without
-// the key (an older one): reminders need lesson times, which only this program sets.
+// Minutes before each lesson that its reminder comes, "Emlékeztető" in the times
+// section; 0 for none. A missing key reads as the default, in a new settings file and in
+// an older one alike: reminders need lesson times, which only this program sets, so files
+// of the older Windows program see nothing new, and the first start writes nothing more.
 // A value that is not a whole number of minutes within range also reads as the default.
 extern const char* const KeyReminderLead; // in Windows-1250
 constexpr int DefaultReminderLead = 5;

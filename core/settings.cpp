@@ -1,7 +1,6 @@
 #include "settings.hpp"
 
 #include "ini.hpp"
-#include "lesson_times.hpp"
 #include "program_paths.hpp"
 
 #include <algorithm>
@@ -22,7 +21,6 @@ TSettings LoadSettings() {
     if (!ini.SectionExists(SettingsSection)) {
         ini.WriteString(SettingsSection, KeyDataFile, defaultDataFile);
         ini.WriteBool(SettingsSection, KeyEvenWeekIsB, true);
-        ini.WriteString(TimesSection, KeyReminderLead, std::to_string(DefaultReminderLead));
     }
     TSettings s;
     s.DataFileName = ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, defaultDataFile), SettingsDir());

@@ -87,8 +87,12 @@ timespec LocalMoment(int year, int month, int day, int secondsOfDay) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_sec = secondsOfDay; // mktime carries seconds into minutes, hours and days
+    // The day first, then the clock's reading on it: carried over as plain seconds,
+    // midnight after a change to summer time would come an hour late.
+    tm.tm_mday = day + secondsOfDay / (24 * 60 * 60);
+    tm.tm_hour = secondsOfDay % (24 * 60 * 60) / 3600;
+    tm.tm_min = secondsOfDay % 3600 / 60;
+    tm.tm_sec = secondsOfDay % 60;
     tm.tm_isdst = -1;
     timespec when{};
     when.tv_sec = std::mktime(&tm);

@@ -74,14 +74,10 @@ TEST_F(DayEvents, TheClockWakesOnlyWhenSomethingChanges) {
     // Lesson 1 starts and ends though it is cancelled (the window's mark moves); the free
     // lesson 6 too. A reminder at a lesson's end is one wake-up, not two.
     Source.LeadMinutes = 10;
-    const std::vector<int> expected{At(8, 0),   At(8, 45),  At(9, 40),  At(9, 50),  At(10, 35),
+    // The reminders of lessons 2 and 3 come as lessons 1 and 2 end; lesson 4's at 10:45.
+    const std::vector<int> expected{At(8, 0),   At(8, 45),  At(8, 55),  At(9, 40),  At(9, 50), At(10, 35),
                                     At(10, 45), At(10, 55), At(11, 40), At(12, 40), At(13, 25)};
-    const std::vector<int> withNinth = [&] {
-        std::vector<int> v = expected;
-        v.insert(v.begin() + 3, At(8, 55)); // lesson 2's start
-        return v;
-    }();
-    EXPECT_EQ(DayEventTimes(SchoolDay, Source), withNinth);
+    EXPECT_EQ(DayEventTimes(SchoolDay, Source), expected);
     EXPECT_TRUE(DayEventTimes(BreakDay, Source).empty());
 
     const std::pair<int, int> nextAfter[] = {

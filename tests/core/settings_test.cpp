@@ -14,8 +14,7 @@ const std::string MondayKey = "H\xE9tf\xF5t\xF5l";
 TEST_F(SettingsTest, FirstRunCreatesTheFile) {
     const TSettings s = LoadSettings();
     const std::string dataFile = Dir.string() + "/timetable.dat";
-    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey +
-                                                 "=1\r\n[Csenget\xE9s]\r\nEml\xE9keztet\xF5=5\r\n");
+    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n");
     EXPECT_EQ(SettingsFileName(), Dir.string() + "/pelvanto.ini");
     EXPECT_EQ(s.DataFileName, dataFile);
     EXPECT_TRUE(s.EvenWeekIsB);
@@ -101,8 +100,7 @@ TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
     WriteBytes(SettingsFileName(), garbage);
     const TSettings s = LoadSettings();
     EXPECT_EQ(ReadBytes(SettingsFileName()),
-              garbage + "[Default]\r\nDBFN=" + s.DataFileName + "\r\n" + ParityKey +
-                  "=1\r\n[Csenget\xE9s]\r\nEml\xE9keztet\xF5=5\r\n");
+              garbage + "[Default]\r\nDBFN=" + s.DataFileName + "\r\n" + ParityKey + "=1\r\n");
     EXPECT_EQ(s.DataFileName, Dir.string() + "/timetable.dat");
     EXPECT_EQ(s.Language, "Magyar");
 }

@@ -120,6 +120,7 @@ private slots:
     void init() {
         Dir = std::make_unique<TProgramDir>(SchoolDay);
         SetClock([this] { return Date; });
+        SetTimeClock([this] { return TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}; });
         LangFileName = ShippedLanguageFile;
         CurrentLanguage = "Magyar";
         Service.Received.clear();
@@ -130,7 +131,7 @@ private slots:
         SetLesson(Table, 'A', 2, 3, "K\xE9mia");
         SetLesson(Table, 'A', 3, 0, "Biol\xF3gia"); // on the break day
         // Lesson 1 cancelled and lesson 2 changed for the school day; lesson 5 free.
-        Changes = {{0, {"Matek", TLessonChange::Cancelled}}, {1, {"Ének", TLessonChange::Changed}}};
+        Changes = {{0, {"Matek", TLessonChange::Cancelled}}, {1, {"\xC9nek", TLessonChange::Changed}}};
         SetSettings("[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=08:55-09:40\r\n3=09:50-10:35\r\n4=10:55-11:40\r\n"
                     "5=11:50-12:35\r\nEml\xE9keztet\xF5=5\r\n");
     }

@@ -58,7 +58,7 @@ private slots:
         // Again, with the window open: still the one window.
         TProbe third(bus.Address());
         QCOMPARE(third.Finished(), qMakePair(QStringLiteral("handed over"), 0));
-        QCOMPARE(first.Line(), QStringLiteral("asked 2, windows shown 1, token "));
+        QCOMPARE(first.Line(), QStringLiteral("asked 2, windows shown 1, token"));
 
         // Once the first has ended the name is free: the next start is the first again.
         first.Process.terminate();

@@ -1,5 +1,6 @@
 // The tray icon's tool tip and menu, and the autostart entry that "Start at login" writes.
 #include "autostart.hpp"
+#include "program_identity.hpp"
 #include "tray.hpp"
 
 #include <QAction>
@@ -39,6 +40,7 @@ class TrayTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(Config.isValid());
+        SetProgramIdentity();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
     }
 
@@ -56,7 +58,7 @@ private slots:
             if (!action->isSeparator()) captions << action->text();
         QCOMPARE(captions, (QStringList{"Órarend megjelenítése", "Következő: 4. Kémia 10:55",
                                         "Indítás bejelentkezéskor", "Kilépés"}));
-        QVERIFY(!tray.Icon()->icon().isNull() || QApplication::windowIcon().isNull());
+        QVERIFY(!tray.Icon()->icon().isNull());
 
         // A click on the icon shows the window; so does the menu's item.
         QVERIFY(!window.isVisible());

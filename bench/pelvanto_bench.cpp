@@ -1,7 +1,8 @@
 // Refresh and save figures of pelvanto, each beside the floor it is judged against.
 //   pelvanto_bench [benchmark flags]   measures in a program directory of its own
 //   pelvanto_bench --prepare DIR       only fills DIR with a program's files
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "cp1250.hpp"
 #include "ini.hpp"
 #include "main_form.hpp"
@@ -9,7 +10,7 @@
 #include "program_paths.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
-#include "string_grid.hpp"
+#include "grid/string_grid.hpp"
 #include "timetable.hpp"
 
 #include <QAction>

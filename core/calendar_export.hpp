@@ -2,7 +2,8 @@
 // one event for each timed lesson of each school day in a range of dates.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "lesson_times.hpp"
 #include "refresh.hpp"
 

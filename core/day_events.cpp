@@ -1,6 +1,8 @@
 #include "day_events.hpp"
 
+#include "language.hpp"
 #include "refresh.hpp"
+#include "wordings.hpp"
 
 #include <algorithm>
 

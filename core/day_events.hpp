@@ -4,7 +4,7 @@
 // one date come in as lookups, so the same rules serve the program and its tests.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
 #include "lesson_times.hpp"
 #include "timetable.hpp"
 

@@ -3,7 +3,8 @@
 // read, and nothing changes anywhere until the user sets them.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "timetable.hpp"
 
 #include <array>

@@ -4,6 +4,8 @@
 // finds the language file among the installed data (installed mode).
 #pragma once
 
+#include "path_names.hpp"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -22,11 +24,6 @@ std::string SettingsFileName();
 // The folder that holds the settings file: a relative DBFN is read against it.
 std::string SettingsDir();
 
-// dir and name with one '/' between them, however many dir ends in; an empty dir gives
-// name alone.
-std::string JoinPath(const std::string& dir, const std::string& name);
-// The folder that holds the path's last part: "." for a bare name, "/" for a name in the root.
-std::string ParentDir(const std::string& path);
 
 // Looks up one environment variable; empty when it is not set.
 using TEnvironment = std::function<std::string(const std::string& name)>;

@@ -32,8 +32,10 @@ TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     return week;
 }
 
+std::string TitleStart(const std::string& programTitle) { return programTitle + " - "; }
+
 std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week) {
-    return texts[TText::ProgramTitle] + " - " + texts[DayName(week.Weekday)] + " - " + texts[week.ParityWord] + "/" +
+    return TitleStart(texts[TText::ProgramTitle]) + texts[DayName(week.Weekday)] + " - " + texts[week.ParityWord] + "/" +
            week.Letter + " " + texts[TText::WeekWord] + AuthorshipNotice;
 }
 

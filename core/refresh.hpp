@@ -3,7 +3,8 @@
 // and number the window then puts on screen.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "lesson_times.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
@@ -72,5 +73,7 @@ struct TRefresh {
 // language file).
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
 
+// "<program title> - ": how the window's title and the grid's name begin.
+std::string TitleStart(const std::string& programTitle);
 // "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"
 std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week);

@@ -1,6 +1,6 @@
 #include "safe_file.hpp"
 
-#include "program_paths.hpp"
+#include "path_names.hpp"
 
 #include <cerrno>
 #include <climits>

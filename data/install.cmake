@@ -7,7 +7,7 @@
 # system  (the Debian package, `cpack -G DEB`) the program in bin/, its print module in
 #         lib/<architecture>/pelvanto/, its data under share/, the per-user files in each user's own
 #         folders (installed mode).
-# The program finds its print module in exactly these two places (print_module.hpp).
+# The program finds its print module in exactly these two places (print/print_module.hpp).
 
 set(PELVANTO_APP_ID hu.pelvanto.Pelvanto)
 set(PELVANTO_MAINTAINER "Pelvanto developers <pelvanto@pelvanto.hu>"

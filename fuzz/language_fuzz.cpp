@@ -1,6 +1,7 @@
 // Any language file and any configured language: resolution ends, either with a
 // section that exists or with the bad-file outcome.
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "fuzz_util.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"

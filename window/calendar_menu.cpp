@@ -2,7 +2,7 @@
 
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
-#include "lesson_times_dialog.hpp"
+#include "dialog_names.hpp"
 #include "message_boxes.hpp"
 #include "safe_file.hpp"
 
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QStandardPaths>
 #include <ctime>
 #include <optional>
 
@@ -47,15 +46,6 @@ std::optional<QDate> AskLastDay(QWidget* owner, const QString& title, const TDat
     return lastDay->date();
 }
 
-QString SuggestedFile(const QString& title) {
-    QString name = title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + QStringLiteral(".ics"));
-}
-
 std::string Utf8(const std::string& ansi) { return FromAnsi(ansi).toStdString(); }
 
 } // namespace
@@ -85,7 +75,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
         FillIn(Text(TText::CalendarReport), {QString::number(file.Events), QString::number(file.Untimed)});
     if (file.Events == 0) return messages.Information(report);
 
-    const QString suggested = SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)));
+    const QString suggested = SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)), QStringLiteral("ics"));
     QFileDialog dialog(owner, title, QFileInfo(suggested).path(), QStringLiteral("iCalendar (*.ics)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ics"));

@@ -76,18 +76,11 @@ QString TextOrBuiltIn(TText id) {
     }
 }
 
+// UTF-8 keeps "%1" as it is and never makes a '%' of any other character.
 QString FillIn(const QString& text, const QStringList& args) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
-        if (text[i] == QLatin1Char('%') && n >= 1 && n <= args.size()) {
-            result += args[n - 1];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+    std::vector<std::string> utf8;
+    for (const QString& arg : args) utf8.push_back(arg.toStdString());
+    return QString::fromStdString(FillIn(text.toStdString(), utf8));
 }
 
 QString ErrorText(const std::exception& error) {

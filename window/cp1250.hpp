@@ -2,7 +2,8 @@
 // These are the only crossing between them.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "lesson_times_dialog.hpp"
 
 #include "cp1250.hpp"
+#include "dialog_names.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
 
@@ -116,9 +117,4 @@ bool EditLessonTimes(QWidget* owner, TMessageBoxes& messages, const QString& ite
 
 QString SpanText(const TLessonSpan& span) {
     return FromAnsi(FormatClockTime(span.Start)) + QStringLiteral("\u2013") + FromAnsi(FormatClockTime(span.End));
-}
-
-QString DialogTitle(QString itemCaption) {
-    while (itemCaption.endsWith(QLatin1Char('.'))) itemCaption.chop(1);
-    return itemCaption;
 }

@@ -16,5 +16,3 @@ bool EditLessonTimes(QWidget* owner, TMessageBoxes& messages, const QString& ite
 
 // "08:00–08:45"
 QString SpanText(const TLessonSpan& span);
-// A menu item's caption as a dialog's title: without its closing dots.
-QString DialogTitle(QString itemCaption);

@@ -1,6 +1,7 @@
 #include "main_form.hpp"
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
 #include "fancy_button.hpp"
@@ -10,13 +11,13 @@
 #include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
-#include "print_module.hpp"
-#include "print_page.hpp"
+#include "print/print_module.hpp"
+#include "print/print_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
-#include "string_grid.hpp"
+#include "grid/string_grid.hpp"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -295,7 +297,6 @@ void TForm1::FormCreate() {
 void TForm1::ShowTexts(const TWindowTexts& texts) {
     auto text = [&texts](TText id) { return FromAnsi(texts[id]); };
     exitbutton->setText(text(TText::ExitCaption));
-    TitlePrefix = text(TText::ProgramTitle) + QStringLiteral(" - ");
     szerkesztes->setText(text(TText::EditCaption));
     ParosParatlan->setTitle(text(TText::ParityBoxCaption));
     AParos->setText(text(TText::EvenWeek));
@@ -343,8 +344,7 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
 }
 
 void TForm1::NameGrid() {
-    const QString name =
-        Text(TText::ProgramTitle) + QStringLiteral(" - ") + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
+    const QString name = FromAnsi(TitleStart(LangText(TText::ProgramTitle))) + WeekPrefix(ShownWeek()) + Text(TText::WeekWord);
     dsiplord->setAccessibleName(name);
     // The lesson going on comes first: it is what a glance at the grid is for.
     const QString keys = Text(TText::GridKeys);
@@ -365,19 +365,24 @@ void TForm1::ShowToday(const TWeekOfDate& week) {
     if (!InEditMode()) dsiplord->StartAt(column, 0);
 }
 
-void TForm1::GridToWeek(char week) {
+void TForm1::GridToWeek() { WorkTable = WithGrid(WorkTable); }
+
+TTimetable TForm1::WithGrid(TTimetable table) const {
+    const char week = ShownWeek();
     for (int day = 0; day < DaysPerWeek; ++day)
-        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
-            SetLesson(WorkTable, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
+        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+            const auto* editor = qobject_cast<const QLineEdit*>(dsiplord->CellEditor(day, lesson));
+            SetLesson(table, week, day, lesson, ToAnsi(editor ? editor->text() : dsiplord->Cell(day, lesson)));
+        }
+    return table;
 }
 
 void TForm1::hetselectClick() {
     // The button tells the mode by its own caption, as it always has; this differs from
     // InEditMode() only for a language file whose texts 14 and 18 are the same.
     if (hetselect->text().mid(4) == Text(TText::WeekButtonEditing)) {
-        const char shown = ShownWeek();
-        GridToWeek(shown);
-        ShowWeek(OtherWeek(shown), WorkTable);
+        GridToWeek();
+        ShowWeek(OtherWeek(ShownWeek()), WorkTable);
         RecordEdit();
     } else {
         ShowWeek(OtherWeek(ShownWeek()), StoredTable);
@@ -414,7 +419,7 @@ void TForm1::EnterEditMode() {
 }
 
 void TForm1::LeaveEditMode() {
-    GridToWeek(ShownWeek());
+    GridToWeek();
     if (IsWeekEmpty('A') && IsWeekEmpty('B')) {
         Messages.Plain(Text(TText::BothWeeksEmpty));
         return;
@@ -535,16 +540,11 @@ bool TForm1::NeedsRefresh() const { return HandlersRunning == 0 && !dsiplord->Ed
 
 TPrintedPage TForm1::PrintedPage() const {
     TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());
-    const bool editing = InEditMode();
+    const TTimetable table = TableAsItStands();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
-            for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
-                // The shown week in edit mode is in the grid, cut as saving would cut it.
-                const std::string text = editing && week == ShownWeek()
-                                             ? ToAnsi(dsiplord->Cell(day, lesson)).substr(0, MaxLessonLength)
-                                             : GetLesson(editing ? WorkTable : StoredTable, week, day, lesson);
-                page.Lessons[week == 'A' ? 0 : 1] << FromAnsi(text);
-            }
+            for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
+                page.Lessons[week == 'A' ? 0 : 1] << FromAnsi(GetLesson(table, week, day, lesson));
     return page;
 }
 
@@ -559,13 +559,7 @@ void TForm1::Csengetes1Click() {
 }
 
 TTimetable TForm1::TableAsItStands() const {
-    if (!InEditMode()) return StoredTable;
-    TTimetable table = WorkTable;
-    const char week = ShownWeek();
-    for (int day = 0; day < DaysPerWeek; ++day)
-        for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
-            SetLesson(table, week, day, lesson, ToAnsi(dsiplord->Cell(day, lesson)));
-    return table;
+    return InEditMode() ? WithGrid(WorkTable) : StoredTable;
 }
 
 void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }

@@ -1,7 +1,8 @@
 // The program's one window: a week of the timetable, its edit mode and the language menu.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "edit_history.hpp"
 #include "lesson_times.hpp"
 #include "timetable.hpp"
@@ -98,12 +99,14 @@ private:
 
     // Set by the user's typing in the grid, cleared by every full refresh.
     bool Modified = false;
-    QString TitlePrefix;
 
     void FormCreate(); // the refresh
     void ShowTexts(const TWindowTexts& texts);
     void ShowWeek(char week, const TTimetable& table);
-    void GridToWeek(char week);
+    // The grid's texts, open editors included, into the shown week of the working copy.
+    void GridToWeek();
+    // The table with the shown week as the grid holds it, open editors included.
+    TTimetable WithGrid(TTimetable table) const;
 
     void hetselectClick();
     void szerkesztesClick();

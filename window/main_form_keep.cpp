@@ -2,14 +2,14 @@
 // during an edit, and the ends of the program that come from outside the window.
 #include "main_form.hpp"
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "cp1250.hpp"
 #include "message_boxes.hpp"
 #include "recovery.hpp"
 #include "settings.hpp"
-#include "string_grid.hpp"
+#include "grid/string_grid.hpp"
 
-#include <QLineEdit>
 #include <cstdio>
 
 // Another window may have saved since this one showed the file: the edit starts from
@@ -28,14 +28,8 @@ bool TForm1::MayOverwriteDataFile() {
 }
 
 TTimetable TForm1::WorkingCopy() const {
-    TTimetable work = WorkTable;
-    if (!dsiplord->Editing()) return work; // leaving edit mode has taken the grid in already
-    for (int day = 0; day < DaysPerWeek; ++day)
-        for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
-            const auto* editor = qobject_cast<const QLineEdit*>(dsiplord->CellEditor(day, lesson));
-            SetLesson(work, ShownWeek(), day, lesson, ToAnsi(editor ? editor->text() : dsiplord->Cell(day, lesson)));
-        }
-    return work;
+    // Leaving edit mode has taken the grid in already.
+    return dsiplord->Editing() ? WithGrid(WorkTable) : WorkTable;
 }
 
 // The grid's own state is read, not the language texts that tell the mode: this runs

@@ -1,6 +1,6 @@
 // The page's texts, week and lesson times, worked out in the program itself: they come
 // from the language and settings files, which the print module does not read.
-#include "print_page.hpp"
+#include "print/print_page.hpp"
 
 #include "cp1250.hpp"
 #include "lesson_times_dialog.hpp"

@@ -1,4 +1,4 @@
-#include "print_module.hpp"
+#include "print/print_module.hpp"
 
 #include "cp1250.hpp"
 

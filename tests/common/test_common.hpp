@@ -2,7 +2,8 @@
 // names and layout of its files, and helpers for errors, files and the working folder.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,8 @@
 // What the program does with files it finds in odd states: not regular files, failing
 // reads, leftovers of a crash, folders copied over from Windows. Protected and unreadable
 // ones need an ordinary user: file_safety_user_test.cpp.
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"
 #include "safe_file.hpp"

@@ -1,6 +1,7 @@
 // What the permission bits of files and folders do to reads and saves. Run as an
 // ordinary user (tests/as_user.sh): only then do the bits count.
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"

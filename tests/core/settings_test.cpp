@@ -1,4 +1,5 @@
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"

@@ -1,5 +1,5 @@
 // Blocks of cells as text on the clipboard, read and written the way spreadsheets do.
-#include "grid_clipboard.hpp"
+#include "grid/grid_clipboard.hpp"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // program paints plain cells itself, pixel for pixel as Qt's item painting does.
 #include "window_test_support.hpp"
 
-#include "plain_cell.hpp"
+#include "grid/plain_cell.hpp"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // error box why printing is not available when the module cannot be loaded.
 #include "window_test_support.hpp"
 
-#include "print_module.hpp"
+#include "print/print_module.hpp"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // Qt's PDF output and is read back with poppler's pdftotext, as a reader would see it.
 #include "window_test_support.hpp"
 
-#include "print_page.hpp"
+#include "print/print_page.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
 

@@ -2,7 +2,7 @@
 // anywhere, so this runs as an ordinary user (tests/as_user.sh) and fails when still root.
 #include "window_test_support.hpp"
 
-#include "print_page.hpp"
+#include "print/print_page.hpp"
 
 #include <QAction>
 #include <QDir>

@@ -3,11 +3,12 @@
 // typing through the grid's editor.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "fancy_button.hpp"
 #include "main_form.hpp"
 #include "message_boxes.hpp"
-#include "string_grid.hpp"
+#include "grid/string_grid.hpp"
 #include "test_common.hpp"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "ini.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
@@ -72,7 +73,7 @@ TEST(Calendar, WeekLetterFollowsParity) {
 TEST(Calendar, CurrentWeekComesFromTheClock) {
     SetClock([] { return TDate{2025, 1, 20}; });
     EXPECT_EQ(Today().Day, 20);
-    EXPECT_EQ(CurrentWeekNumber(), 3);
+    EXPECT_EQ(WeekNumber(Today()), 3);
     SetClock({});
 }
 

@@ -2,7 +2,8 @@
 // Nothing here opens a dialog; the window's menu handlers do that.
 #pragma once
 
-#include "calendar_lang.hpp"
+#include "calendar.hpp"
+#include "language.hpp"
 #include "refresh.hpp"
 
 #include <QDate>

@@ -1,12 +1,7 @@
-// Calendar routines, the week-letter rule, and the language texts.
+// Calendar routines, the week-letter rule, and the program's clock.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
-
-#include "texts.hpp"
 
 struct TDate {
     int Year;
@@ -32,7 +27,6 @@ char WeekLetter(int weekNumber, bool evenWeekIsB);
 using TClock = std::function<TDate()>;
 void SetClock(TClock clock); // an empty clock restores the system's
 TDate Today();
-std::uint8_t CurrentWeekNumber();
 
 // The time of day, beside the date, with its own clock for tests.
 struct TTimeOfDay {
@@ -44,25 +38,3 @@ struct TTimeOfDay {
 using TTimeClock = std::function<TTimeOfDay()>;
 void SetTimeClock(TTimeClock clock); // an empty clock restores the system's
 TTimeOfDay Now();
-
-// Language texts.
-extern std::string LangFileName;    // empty until the first refresh sets it
-extern std::string CurrentLanguage; // "Default" until the settings are read
-
-std::string LangKey(TextId id); // "00013" for 13
-// The text in the language in use; empty when missing, or while LangFileName is empty.
-// A text that language files written before it existed lack has a built-in wording,
-// English when the language in use is "English", else Hungarian.
-std::string LangText(TText id);
-// The built-in wording of a text in the language in use, for when the language file
-// cannot give it; empty for texts without one.
-std::string BuiltInText(TText id);
-// The text with %1 .. %9 replaced by the arguments, in one pass: an argument's own "%1"
-// stays as it is.
-std::string FillIn(const std::string& text, const std::vector<std::string>& args);
-
-enum class TLanguageResult { Resolved, BadLanguageFile };
-// Leaves in CurrentLanguage a section that exists, saving each name tried.
-TLanguageResult ResolveLanguage();
-// "Hibás a nyelvi fájl! - Bad language file!" in Windows-1250.
-extern const char* const BadLanguageFileText;

@@ -1,29 +1,15 @@
 #include "print_menu.hpp"
 
 #include "cp1250.hpp"
+#include "dialog_names.hpp"
 #include "print_page.hpp"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <stdexcept>
-
-namespace {
-
-QString SuggestedPdfName(const QString& title) {
-    QString name = title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
-}
-
-} // namespace
 
 void PrintTimetable(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption) {
     if (QPrinterInfo::availablePrinters().isEmpty())
@@ -36,10 +22,8 @@ void PrintTimetable(QWidget* owner, const TPrintedPage& page, const QString& pdf
 }
 
 void SaveTimetablePdf(QWidget* owner, const TPrintedPage& page, const QString& itemCaption) {
-    QString caption = itemCaption;
-    while (caption.endsWith(QLatin1Char('.'))) caption.chop(1);
-    const QString suggested = SuggestedPdfName(page.Title);
-    QFileDialog dialog(owner, caption, QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
+    const QString suggested = SuggestedFile(page.Title, QStringLiteral("pdf"));
+    QFileDialog dialog(owner, DialogTitle(itemCaption), QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(suggested);

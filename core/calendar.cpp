@@ -1,0 +1,74 @@
+#include "calendar.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+bool YearIsLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int MonthLength(int year, int month) {
+    static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) throw std::out_of_range("Range check error");
+    return month == 2 && YearIsLeap(year) ? 29 : lengths[month - 1];
+}
+
+int WeekNumber(const TDate& date) {
+    int dayOfYear = date.Day;
+    for (int m = 1; m < date.Month; ++m) dayOfYear += MonthLength(date.Year, m);
+    return dayOfYear / 7 + 1;
+}
+
+int IsoWeekday(const TDate& date) {
+    // Sakamoto's method: 0 = Sunday.
+    static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = date.Year - (date.Month < 3 ? 1 : 0);
+    int w = (y + y / 4 - y / 100 + y / 400 + offsets[date.Month - 1] + date.Day) % 7;
+    return w == 0 ? 7 : w;
+}
+
+namespace {
+
+// Days from 1 March of year 0 of the proleptic Gregorian calendar: with the leap day at
+// the end of its year, a year's length never depends on where in it the date falls.
+long DayCount(const TDate& date) {
+    const long y = date.Year - (date.Month < 3 ? 1 : 0);
+    const long m = (date.Month + 9) % 12; // March = 0
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + date.Day - 1;
+}
+
+} // namespace
+
+int MondayWeekNumber(const TDate& date) {
+    const long days = DayCount(date) - DayCount({2001, 1, 1});
+    // Rounded down, so that weeks before the first count on downwards.
+    return static_cast<int>((days >= 0 ? days / 7 : (days - 6) / 7) + 1);
+}
+
+char WeekLetter(int weekNumber, bool evenWeekIsB) { return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B'; }
+
+namespace {
+
+TDate SystemToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+TClock Clock = SystemToday;
+
+TTimeOfDay SystemNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)}; // not the leap second
+}
+
+TTimeClock TimeClock = SystemNow;
+
+} // namespace
+
+void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemToday); }
+TDate Today() { return Clock(); }
+void SetTimeClock(TTimeClock clock) { TimeClock = clock ? std::move(clock) : TTimeClock(SystemNow); }
+TTimeOfDay Now() { return TimeClock(); }

@@ -1,0 +1,18 @@
+#include "dialog_names.hpp"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString DialogTitle(QString itemCaption) {
+    while (itemCaption.endsWith(QLatin1Char('.'))) itemCaption.chop(1);
+    return itemCaption;
+}
+
+QString SuggestedFile(const QString& title, const QString& suffix) {
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
+}

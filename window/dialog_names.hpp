@@ -1,0 +1,10 @@
+// What the menu's dialogs are called, and the files they suggest.
+#pragma once
+
+#include <QString>
+
+// A menu item's caption as a dialog's title: without its closing dots.
+QString DialogTitle(QString itemCaption);
+// "<title>.<suffix>" in the user's documents folder (the home folder when there is
+// none); a slash in the title becomes a dash, and an empty title "Pelvanto".
+QString SuggestedFile(const QString& title, const QString& suffix);

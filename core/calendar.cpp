@@ -48,27 +48,19 @@ char WeekLetter(int weekNumber, bool evenWeekIsB) { return ((weekNumber % 2 != 0
 
 namespace {
 
-TDate SystemToday() {
+TMoment SystemNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)}}; // not the leap second
 }
 
-TClock Clock = SystemToday;
-
-TTimeOfDay SystemNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)}; // not the leap second
-}
-
-TTimeClock TimeClock = SystemNow;
+TClock Clock = SystemNow;
 
 } // namespace
 
-void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemToday); }
-TDate Today() { return Clock(); }
-void SetTimeClock(TTimeClock clock) { TimeClock = clock ? std::move(clock) : TTimeClock(SystemNow); }
-TTimeOfDay Now() { return TimeClock(); }
+void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemNow); }
+TMoment ClockNow() { return Clock(); }
+TDate Today() { return Clock().Date; }
+TTimeOfDay Now() { return Clock().Time; }

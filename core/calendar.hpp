@@ -23,18 +23,25 @@ int MondayWeekNumber(const TDate& date);
 // 'A' exactly when (week is odd) == evenWeekIsB.
 char WeekLetter(int weekNumber, bool evenWeekIsB);
 
-// The one clock of the program. Tests set it; by default it is the local date.
-using TClock = std::function<TDate()>;
-void SetClock(TClock clock); // an empty clock restores the system's
-TDate Today();
-
-// The time of day, beside the date, with its own clock for tests.
 struct TTimeOfDay {
     int Hour = 0;                                                      // 0..23
     int Minute = 0;                                                    // 0..59
     int Second = 0;                                                    // 0..59
     int Seconds() const { return (Hour * 60 + Minute) * 60 + Second; } // since midnight
+    bool operator==(const TTimeOfDay&) const = default;
 };
-using TTimeClock = std::function<TTimeOfDay()>;
-void SetTimeClock(TTimeClock clock); // an empty clock restores the system's
-TTimeOfDay Now();
+
+// The date and the time of day of one reading of the clock: what is worked out from both
+// must take them together, or a reading either side of midnight pairs a day with a time
+// of another.
+struct TMoment {
+    TDate Date;
+    TTimeOfDay Time;
+};
+
+// The one clock of the program. Tests set it; by default it is the local time.
+using TClock = std::function<TMoment()>;
+void SetClock(TClock clock); // an empty clock restores the system's
+TMoment ClockNow();
+TDate Today();    // ClockNow().Date
+TTimeOfDay Now(); // ClockNow().Time

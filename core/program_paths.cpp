@@ -64,10 +64,8 @@ std::string InstalledLanguageFile(const std::string& programDir, const TEnvironm
     return candidates.front();
 }
 
-std::string NoHomeText(const std::string& home) {
-    return "No home folder to keep the settings and the timetable in: HOME is " +
-           (home.empty() ? std::string("not set") : "\"" + home + "\", not an absolute path") +
-           ". Set HOME to your home folder.";
+EProgramPathsError NoHomeError(const std::string& home) {
+    return home.empty() ? EProgramPathsError(TText::NoHomeSet, {}) : EProgramPathsError(TText::NoHomeFolder, {home});
 }
 
 // As ssh does with its folders: only a folder of the user's own that no one else may
@@ -76,15 +74,13 @@ void CheckOwnFolder(const std::string& folder) {
     struct stat link, st;
     if (::lstat(folder.c_str(), &link) != 0) return; // made later, with mode 0700
     const bool reached = ::stat(folder.c_str(), &st) == 0;
-    const std::string refused = folder + ": the settings and the timetable are not kept in this folder, because ";
     for (const struct stat* s : {&link, reached ? &st : &link})
         if (s->st_uid != ::geteuid())
-            throw EProgramPathsError(refused + "it belongs to another user (uid " + std::to_string(s->st_uid) + ").");
+            throw EProgramPathsError(TText::FolderOfAnother, {folder, std::to_string(s->st_uid)});
     if (reached && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        throw EProgramPathsError(refused + "other users may write to it (mode " + mode +
-                                 "). Take their write permission away: chmod go-w " + folder);
+        throw EProgramPathsError(TText::FolderOpenToOthers, {folder, mode});
     }
 }
 
@@ -123,7 +119,7 @@ TProgramPaths ChooseProgramPaths(const std::string& programDir, const TEnvironme
     const std::string home = env("HOME");
     const std::string config = BaseDir(env, "XDG_CONFIG_HOME", home, ".config");
     const std::string data = BaseDir(env, "XDG_DATA_HOME", home, ".local/share");
-    if (config.empty() || data.empty()) throw EProgramPathsError(NoHomeText(home));
+    if (config.empty() || data.empty()) throw NoHomeError(home);
     const TProgramPaths installed = {InProgramFolder(config, "pelvanto.ini"), InProgramFolder(data, "timetable.dat"),
                                      InstalledLanguageFile(programDir, env)};
     CheckOwnFolder(ParentDir(installed.SettingsFile));

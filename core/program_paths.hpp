@@ -5,6 +5,7 @@
 #pragma once
 
 #include "path_names.hpp"
+#include "texts.hpp"
 
 #include <functional>
 #include <stdexcept>
@@ -33,9 +34,9 @@ std::string SystemEnvironment(const std::string& name);
 
 // Installed mode cannot run for this user: there is no home to keep the files in, or
 // a folder there is not the user's own. what() says which folder and why.
-class EProgramPathsError : public std::runtime_error {
+class EProgramPathsError : public EWordedError {
 public:
-    using std::runtime_error::runtime_error;
+    using EWordedError::EWordedError;
 };
 
 // Folder mode when programDir (no trailing separator) holds pelvanto.ini, or when the

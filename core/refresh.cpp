@@ -10,13 +10,22 @@ const char* const AuthorshipNotice = " (c) Pelvanto";
 
 TWindowTexts TWindowTexts::Read() {
     static constexpr TText Shown[] = {
-        TText::ExitCaption, TText::ProgramTitle,      TText::EditCaption,  TText::ParityBoxCaption, TText::EvenWeek,
+        TText::ExitCaption, TText::ProgramTitle,      TText::EditCaption,  TText::EditingCaption,  TText::ParityBoxCaption, TText::EvenWeek,
         TText::OddWeek,     TText::WeekButtonViewing, TText::WeekWord,     TText::PrintCaption,     TText::PdfCaption,
         TText::QtLocale,    TText::MondayWeeksItem,   TText::TimesCaption, TText::CalendarCaption};
     TWindowTexts texts;
     for (int day = 1; day <= 7; ++day) texts.Texts[static_cast<std::size_t>(DayName(day))] = LangText(DayName(day));
     for (TText id : Shown) texts.Texts[static_cast<std::size_t>(id)] = LangText(id);
     return texts;
+}
+
+bool TWindowTexts::OwnEditCaptions() {
+    std::string& edit = Texts[static_cast<std::size_t>(TText::EditCaption)];
+    std::string& editing = Texts[static_cast<std::size_t>(TText::EditingCaption)];
+    if (!edit.empty() && !editing.empty() && edit != editing) return false;
+    edit = BuiltInText(TText::EditCaption);
+    editing = BuiltInText(TText::EditingCaption);
+    return true;
 }
 
 TWeekRule WeekRuleInUse() { return {EvenWeekIsB, MondayWeeks}; }
@@ -53,6 +62,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
     r.Language = ResolveLanguage();
     if (r.Language != TLanguageResult::Resolved) return r;
     r.Texts = TWindowTexts::Read();
+    r.OwnEditCaptions = r.Texts.OwnEditCaptions();
     try {
         r.Timetable =
             ReadTimetable(DataFileName) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;

@@ -22,6 +22,9 @@ public:
     // others stay empty.
     static TWindowTexts Read();
     const std::string& operator[](TText id) const { return Texts[static_cast<std::size_t>(id)]; }
+    // The edit button's two captions must differ for the user to tell the modes apart: a
+    // language without them, or with them alike, gets the built-in pair. True then.
+    bool OwnEditCaptions();
 
 private:
     std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
@@ -57,6 +60,7 @@ struct TRefresh {
     TLessonTimes LessonTimes;
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
+    bool OwnEditCaptions = false; // the language lacks the edit button's captions: built-in ones stand in
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
     std::optional<EInOutError> Error; // why the data file could not be read
     TDate Date{};

@@ -61,6 +61,15 @@ enum class TText : TextId {
     CopyWeekHint = 52,     // the copy buttons, to screen readers: %1 the week copied, %2 the week replaced
     TodayColumn = 53,      // today's column, to screen readers: %1 the day's name
     PrintUnavailable = 54, // the print module cannot be loaded: %1 the system's reason
+    NoHomeFolder = 55,     // installed mode without an absolute home: %1 the value of HOME
+    FolderOfAnother = 56,  // %1 a folder of the program's that belongs to user %2
+    FolderOpenToOthers = 57, // %1 a folder of the program's that others may write, %2 its mode
+    FileError = 58,          // %1 a file, %2 the system's reason
+    // The language file %1 lacks texts 9 and 11 in language %2, or has them alike.
+    EditCaptionsMissing = 59,
+    LostCharacters = 60, // %1 the cells where characters Windows-1250 lacks became "?"
+    MenuButton = 61,     // the button that opens the pop-up menu, to screen readers
+    NoHomeSet = 62,      // installed mode with HOME not set
     // Reminders, the tray icon and running without the window.
     ReminderSummary = 115,   // "%1. óra %2: %3": the lesson's number, its start and its text
     ReminderWeek = 116,      // a reminder's body: %1 the week letter

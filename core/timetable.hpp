@@ -71,3 +71,5 @@ void SetLesson(TTimetable& table, char week, int day, int lesson, const std::str
 
 bool IsWeekEmpty(char week);       // on WorkTable
 void CopyWeek(char from, char to); // on WorkTable, all 840 bytes
+bool IsWeekEmpty(const TTimetable& table, char week);
+void CopyWeek(TTimetable& table, char from, char to); // all 840 bytes

@@ -10,6 +10,8 @@ struct TBuiltIn {
     const char* English;
 };
 constexpr TBuiltIn BuiltInTexts[] = {
+    {TText::EditingCaption, "Szerkeszt\xE9s v\xE9ge", "Finish editing"},
+    {TText::EditCaption, "Szerkeszt\xE9s", "Edit"},
     {TText::CloseQuestion,
      "Szerkeszt\xE9s k\xF6zben l\xE9psz ki. A nem mentett v\xE1ltoz\xE1sok elvesznek. Kil\xE9psz?",
      "You are still editing. Unsaved changes will be lost. Exit anyway?"},
@@ -77,6 +79,34 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "Copy week \"%1\" over week \"%2\""},
     {TText::TodayColumn, "%1 (ma)", "%1 (today)"},
     {TText::PrintUnavailable, "A nyomtat\xE1s nem \xE9rhet\xF5 el: %1", "Printing is not available: %1"},
+    {TText::NoHomeFolder,
+     "Nincs saj\xE1t mappa a be\xE1ll\xEDt\xE1sok \xE9s az \xF3rarend sz\xE1m\xE1ra: a HOME \xE9rt\xE9ke \"%1\", nem "
+     "abszol\xFAt \xFAtvonal. \xC1ll\xEDtsd a HOME v\xE1ltoz\xF3t a saj\xE1t mapp\xE1""dra!",
+     "No home folder to keep the settings and the timetable in: HOME is \"%1\", not an absolute path. Set HOME to "
+     "your home folder."},
+    {TText::FolderOfAnother,
+     "%1: a be\xE1ll\xEDt\xE1sok \xE9s az \xF3rarend nem ker\xFClnek ebbe a mapp\xE1""ba, mert egy m\xE1sik "
+     "felhaszn\xE1l\xF3\xE9 (uid %2).",
+     "%1: the settings and the timetable are not kept in this folder, because it belongs to another user (uid %2)."},
+    {TText::FolderOpenToOthers,
+     "%1: a be\xE1ll\xEDt\xE1sok \xE9s az \xF3rarend nem ker\xFClnek ebbe a mapp\xE1""ba, mert m\xE1s "
+     "felhaszn\xE1l\xF3k is \xEDrhatnak bele (m\xF3""d: %2). Vedd el az \xEDr\xE1si jogukat: chmod go-w %1",
+     "%1: the settings and the timetable are not kept in this folder, because other users may write to it (mode "
+     "%2). Take their write permission away: chmod go-w %1"},
+    {TText::FileError, "F\xE1jlhiba: %1 (%2)", "File error: %1: %2"},
+    {TText::EditCaptionsMissing,
+     "A nyelvi f\xE1jl (%1) \"%2\" nyelv\xE9""b\xF5l hi\xE1nyzik a 9. \xE9s a 11. sz\xF6veg, vagy egyform\xE1k: a "
+     "szerkeszt\xE9s gombja a program saj\xE1t feliratait kapja.",
+     "The language file %1 lacks texts 9 and 11 in \"%2\", or has them alike: the edit button shows the program's "
+     "own captions."},
+    {TText::LostCharacters,
+     "Ezekben a cell\xE1kban \"?\" \xE1ll az \xF3rarendf\xE1jlba nem menthet\xF5 karakterek hely\xE9n: %1",
+     "These cells hold \"?\" in place of characters the timetable file cannot store: %1"},
+    {TText::MenuButton, "Men\xFC", "Menu"},
+    {TText::NoHomeSet,
+     "Nincs saj\xE1t mappa a be\xE1ll\xEDt\xE1sok \xE9s az \xF3rarend sz\xE1m\xE1ra: a HOME nincs be\xE1ll\xEDtva. "
+     "\xC1ll\xEDtsd a HOME v\xE1ltoz\xF3t a saj\xE1t mapp\xE1""dra!",
+     "No home folder to keep the settings and the timetable in: HOME is not set. Set HOME to your home folder."},
     {TText::ReminderSummary, "%1. \xF3ra %2: %3", "Lesson %1 at %2: %3"},
     {TText::ReminderWeek, "%1 h\xE9t", "Week %1"},
     {TText::ReminderChanged, "Ez az \xF3ra ma megv\xE1ltozott.", "This lesson is changed today."},

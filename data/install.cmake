@@ -97,6 +97,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (standard buttons, file and print dialogs) in the window's language;
 # the libraries themselves come from the binaries (Qt Print Support from the print module).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# A Wayland session needs Qt's Wayland platform, which the libraries do not pull in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 # CPack puts the summary above this as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Pelvanto shows a school timetable for schools that teach in a two-week
 cycle of A and B weeks. It works out which week the current one is,

@@ -1,5 +1,7 @@
 #include "cp1250.hpp"
 
+#include "safe_file.hpp"
+
 #include <QList>
 #include <algorithm>
 #include <array>
@@ -38,11 +40,18 @@ constexpr auto Encoding = [] {
     return pairs;
 }();
 
+// What Hungarians type for \u0151 and \u0171 where a keyboard or a font has only Latin-1:
+// \u00F5 and \u00FB (and capitals). Windows-1250 has the right letters at those very bytes.
+constexpr char32_t LookAlikes[] = {0x00D5, 0x00DB, 0x00F5, 0x00FB};
+
 char Encode(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<char>(codePoint);
     const auto found = std::lower_bound(Encoding.begin(), Encoding.end(), codePoint,
                                         [](const auto& pair, char32_t c) { return pair.first < c; });
-    return found != Encoding.end() && found->first == codePoint ? static_cast<char>(found->second) : '?';
+    if (found != Encoding.end() && found->first == codePoint) return static_cast<char>(found->second);
+    return std::find(std::begin(LookAlikes), std::end(LookAlikes), codePoint) != std::end(LookAlikes)
+               ? static_cast<char>(codePoint)
+               : '?';
 }
 
 } // namespace
@@ -66,6 +75,12 @@ std::string ToAnsi(const QString& text) {
     return bytes;
 }
 
+bool LosesCharacters(const QString& text) {
+    for (const uint codePoint : text.toUcs4())
+        if (codePoint != '?' && Encode(codePoint) == '?') return true;
+    return false;
+}
+
 QString Text(TText id) { return FromAnsi(LangText(id)); }
 
 QString TextOrBuiltIn(TText id) {
@@ -85,6 +100,13 @@ QString FillIn(const QString& text, const QStringList& args) {
 
 QString ErrorText(const std::exception& error) {
     // File paths and the system's texts are in the system's own encoding.
+    if (const auto* file = dynamic_cast<const EFileError*>(&error)) {
+        // what() is "<the system's text>: <path>".
+        const std::string what = file->what();
+        const std::string path = what.substr(std::min(what.size(), file->SystemText.size() + 2));
+        return FillIn(TextOrBuiltIn(TText::FileError),
+                      {QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(file->SystemText.c_str())});
+    }
     const auto* worded = dynamic_cast<const EWordedError*>(&error);
     if (!worded) return QString::fromLocal8Bit(error.what());
     QStringList args;

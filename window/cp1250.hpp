@@ -11,8 +11,11 @@
 #include <string>
 
 QString FromAnsi(const std::string& bytes);
-// One byte per character; a character the code page lacks becomes "?".
+// One byte per character; a character the code page lacks becomes "?", except that the
+// Latin-1 look-alikes of \u0151 \u0171 \u0150 \u0170 become those letters.
 std::string ToAnsi(const QString& text);
+// Whether some character of the text has no byte in Windows-1250, and would be kept as "?".
+bool LosesCharacters(const QString& text);
 // A language text in the language in use, as the window shows it.
 QString Text(TText id);
 // As Text, but when the language file cannot be read, the built-in wording: what tells

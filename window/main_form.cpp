@@ -15,11 +15,13 @@
 #include "print/print_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
+#include "recovery.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
 
 #include <QAccessibleWidget>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -35,6 +37,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -155,7 +158,10 @@ void TForm1::BuildControls() {
     });
     connect(dsiplord, &TStringGrid::CellsReplaced, this,
             [this](int cutTexts, int droppedTexts) { Guard([&] { dsiplordCellsReplaced(cutTexts, droppedTexts); }); });
-    connect(dsiplord, &TStringGrid::CellsChanged, this, &TForm1::RecordEdit);
+    connect(dsiplord, &TStringGrid::CellsChanged, this, [this] { Guard([this] { RecordEdit(); }); });
+    connect(dsiplord, &TStringGrid::CharactersLost, this, [this](const QStringList& places) {
+        Guard([&] { Messages.Information(FillIn(Text(TText::LostCharacters), {places.join(QStringLiteral(", "))})); });
+    });
     // The lesson numbers and the day names are the handles that rows and columns are dragged by.
     for (int row = 0; row < 7; ++row) dsiplord->AddRowHandle(*lessonNumbers[row], row);
     QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
@@ -179,6 +185,8 @@ void TForm1::BuildControls() {
     exitbutton = button("exitbutton", 264, 280, 185, builtInWeekCaption, true, &TForm1::ExitButtonClick);
     BitBtn1 = button("BitBtn1", 200, 280, 57, QStringLiteral("A:= B"), false, &TForm1::BitBtn1Click);
     BitBtn2 = button("BitBtn2", 464, 281, 57, QStringLiteral("B:= A"), false, &TForm1::BitBtn2Click);
+    // Everything the pop-up menu holds is otherwise reached by a right click or the menu key.
+    menubutton = button("menubutton", 8, 288, 57, QStringLiteral("Men\u00FC"), true, &TForm1::menubuttonClick);
 
     ParosParatlan = Named(new TGroupBox(QString(), this), "ParosParatlan");
     ParosParatlan->setGeometry(552, 248, 121, 65);
@@ -217,6 +225,13 @@ void TForm1::BuildControls() {
     };
     Magyar1 = item("Magyar1", QStringLiteral("Magyar"), &TForm1::Magyar1Click);
     Angol1 = item("Angol1", QStringLiteral("English"), &TForm1::Angol1Click);
+    // The language in use is ticked; a choice made in edit mode is ticked at once.
+    auto* languages = new QActionGroup(this);
+    languages->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* language : {Magyar1, Angol1}) {
+        language->setCheckable(true);
+        languages->addAction(language);
+    }
     Hetfotol1 = item("Hetfotol1", Text(TText::MondayWeeksItem), &TForm1::Hetfotol1Click);
     Hetfotol1->setCheckable(true);
     Csengetes1 = item("Csengetes1", Text(TText::TimesCaption), &TForm1::Csengetes1Click);
@@ -226,7 +241,7 @@ void TForm1::BuildControls() {
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-    connect(menuKey, &QShortcut::activated, this, &TForm1::PopupFromKeyboard);
+    connect(menuKey, &QShortcut::activated, this, [this] { Guard([this] { PopupFromKeyboard(); }); });
     // An open cell editor takes these keys for its own text first.
     auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undoKey, &QShortcut::activated, this, [this] { Handle([this] { Undo(); }); });
@@ -235,19 +250,23 @@ void TForm1::BuildControls() {
     connect(redoKey, &QShortcut::activated, this, [this] { Handle([this] { Redo(); }); });
 
     // Tab goes from the grid (past its last cell) through the buttons in reading order.
-    QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, BitBtn1, BitBtn2, AParos, AParatlan};
+    QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, menubutton, BitBtn1, BitBtn2, AParos, AParatlan};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-void TForm1::Guard(const std::function<void()>& handler) {
+QString TForm1::Guard(const std::function<void()>& handler, const QString& quietAbout) {
     const QScopedValueRollback running(HandlersRunning, HandlersRunning + 1);
+    QString failure;
     try {
         handler();
+        return failure;
     } catch (const std::exception& error) {
-        Messages.Error(ErrorText(error));
+        failure = ErrorText(error);
     } catch (...) {
-        Messages.Error(TextOrBuiltIn(TText::UnknownError));
+        failure = TextOrBuiltIn(TText::UnknownError);
     }
+    if (failure != quietAbout) Messages.Error(failure);
+    return failure;
 }
 
 void TForm1::Handle(const std::function<void()>& handler) {
@@ -257,9 +276,9 @@ void TForm1::Handle(const std::function<void()>& handler) {
     });
 }
 
-bool TForm1::InEditMode() const { return szerkesztes->text() == Text(TText::EditingCaption); }
+bool TForm1::InEditMode() const { return Edit != nullptr; }
 
-char TForm1::ShownWeek() const { return hetl->text() == QLatin1String("A") ? 'A' : 'B'; }
+char TForm1::ShownWeek() const { return Shown; }
 
 void TForm1::FormCreate() {
     if (InEditMode()) return;
@@ -274,9 +293,15 @@ void TForm1::FormCreate() {
         return;
     }
     Hetfotol1->setChecked(refresh.Settings.MondayWeeks);
+    Magyar1->setChecked(CurrentLanguage == "Magyar");
+    Angol1->setChecked(CurrentLanguage == "English");
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
-    Modified = false;
     ShowTexts(refresh.Texts);
+    if (refresh.OwnEditCaptions && !CaptionsToldOf) {
+        CaptionsToldOf = true;
+        Messages.Information(FillIn(Text(TText::EditCaptionsMissing),
+                                    {QString::fromLocal8Bit(LangFileName.c_str()), FromAnsi(CurrentLanguage)}));
+    }
     LessonTimes = refresh.LessonTimes;
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
@@ -297,7 +322,9 @@ void TForm1::FormCreate() {
 void TForm1::ShowTexts(const TWindowTexts& texts) {
     auto text = [&texts](TText id) { return FromAnsi(texts[id]); };
     exitbutton->setText(text(TText::ExitCaption));
-    szerkesztes->setText(text(TText::EditCaption));
+    EditCaptionShown = text(TText::EditCaption);
+    EditingCaptionShown = text(TText::EditingCaption);
+    szerkesztes->setText(EditCaptionShown);
     ParosParatlan->setTitle(text(TText::ParityBoxCaption));
     AParos->setText(text(TText::EvenWeek));
     AParatlan->setText(text(TText::OddWeek));
@@ -316,6 +343,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     BitBtn1->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("B"), QStringLiteral("A")}));
     BitBtn2->setAccessibleDescription(FillIn(copyHint, {QStringLiteral("A"), QStringLiteral("B")}));
     Csengetes1->setText(text(TText::TimesCaption));
+    menubutton->setText(Text(TText::MenuButton));
     Naptar1->setText(text(TText::CalendarCaption));
     NameGrid();
 }
@@ -333,6 +361,7 @@ void TForm1::CheckParity(bool evenWeekIsB) {
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
     const QString suffix = Text(InEditMode() ? TText::WeekButtonEditing : TText::WeekButtonViewing);
+    Shown = week;
     hetselect->setText(WeekPrefix(OtherWeek(week)) + suffix);
     SetCaption(hetl, QString(QLatin1Char(week)));
     SetCaption(Label9, hetl->text());
@@ -365,7 +394,7 @@ void TForm1::ShowToday(const TWeekOfDate& week) {
     if (!InEditMode()) dsiplord->StartAt(column, 0);
 }
 
-void TForm1::GridToWeek() { WorkTable = WithGrid(WorkTable); }
+void TForm1::GridToWeek() { Edit->Work = WithGrid(Edit->Work); }
 
 TTimetable TForm1::WithGrid(TTimetable table) const {
     const char week = ShownWeek();
@@ -378,11 +407,9 @@ TTimetable TForm1::WithGrid(TTimetable table) const {
 }
 
 void TForm1::hetselectClick() {
-    // The button tells the mode by its own caption, as it always has; this differs from
-    // InEditMode() only for a language file whose texts 14 and 18 are the same.
-    if (hetselect->text().mid(4) == Text(TText::WeekButtonEditing)) {
+    if (InEditMode()) {
         GridToWeek();
-        ShowWeek(OtherWeek(ShownWeek()), WorkTable);
+        ShowWeek(OtherWeek(ShownWeek()), Edit->Work);
         RecordEdit();
     } else {
         ShowWeek(OtherWeek(ShownWeek()), StoredTable);
@@ -390,10 +417,10 @@ void TForm1::hetselectClick() {
 }
 
 void TForm1::szerkesztesClick() {
-    if (szerkesztes->text() == Text(TText::EditCaption))
-        EnterEditMode();
-    else
+    if (InEditMode())
         LeaveEditMode();
+    else
+        EnterEditMode();
 }
 
 void TForm1::ShowEditControls(bool editing) {
@@ -402,71 +429,75 @@ void TForm1::ShowEditControls(bool editing) {
     BitBtn1->setVisible(editing);
     BitBtn2->setVisible(editing);
     dsiplord->SetEditing(editing);
-    szerkesztes->setText(Text(editing ? TText::EditingCaption : TText::EditCaption));
+    szerkesztes->setText(editing ? EditingCaptionShown : EditCaptionShown);
     hetselect->setText(hetselect->text().left(4) +
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
     MarkLesson();
 }
 
+// Another window may have saved since this one showed the file: the edit starts from
+// the file as it is now.
 void TForm1::EnterEditMode() {
-    ReadDataFileForEdit();
+    std::optional<std::string> fileBytes = PeekTimetable(DataFileName);
+    if (fileBytes && RecordFromBytes(*fileBytes, StoredTable)) ShowWeek(ShownWeek(), StoredTable);
+    Edit = std::make_unique<TEditSession>(DataFileName, StoredTable, std::move(fileBytes));
     ShowEditControls(true);
-    WorkTable = StoredTable;
     QCoreApplication::processEvents();
     FormCreate(); // does nothing now: the window is in edit mode
-    Modified = false;
-    History.Start(EditState());
+    if (Edit) Edit->History.Start(EditState()); // unless a queued click ended it already
 }
 
 void TForm1::LeaveEditMode() {
     GridToWeek();
-    if (IsWeekEmpty('A') && IsWeekEmpty('B')) {
+    TTimetable& work = Edit->Work;
+    if (IsWeekEmpty(work, 'A') && IsWeekEmpty(work, 'B')) {
         Messages.Plain(Text(TText::BothWeeksEmpty));
         return;
     }
     const QString editingTitle = windowTitle();
-    const TTimetable edited = WorkTable;
+    const TTimetable edited = work;
     ShowEditControls(false);
     setWindowTitle(Text(TText::ProgramTitle));
-    if (IsWeekEmpty('A'))
-        CopyWeek('B', 'A');
-    else if (IsWeekEmpty('B'))
-        CopyWeek('A', 'B');
+    if (IsWeekEmpty(work, 'A'))
+        CopyWeek(work, 'B', 'A');
+    else if (IsWeekEmpty(work, 'B'))
+        CopyWeek(work, 'A', 'B');
 
     // Nothing is lost: back to editing, as the user left it, to try again.
     auto backToEditing = [&] {
-        WorkTable = edited;
+        work = edited;
         ShowEditControls(true);
         setWindowTitle(editingTitle);
     };
-    if (Modified && Messages.Confirm(Text(TText::SaveQuestion))) {
+    const bool save = Edit->Modified && Messages.Confirm(Text(TText::SaveQuestion));
+    if (save) {
         try {
             if (!MayOverwriteDataFile()) return backToEditing();
-            WriteTimetable(DataFileName, WorkTable);
+            WriteTimetable(DataFileName, work);
         } catch (...) {
             backToEditing();
             throw;
         }
-        StoredTable = WorkTable;
-    } else {
-        ShowWeek(ShownWeek(), StoredTable);
+        StoredTable = work;
     }
-    History.End();
-    DropRecovery();
+    const std::unique_ptr<TEditSession> ended = std::move(Edit); // the window is out of edit mode
+    if (!save) ShowWeek(ShownWeek(), StoredTable);
+    ended->DropRecovery();
     QCoreApplication::processEvents();
     FormCreate();
-    Modified = false;
 }
 
 void TForm1::BitBtn1Click() {
-    CopyWeek('B', 'A');
-    if (ShownWeek() == 'A') ShowWeek('A', WorkTable);
+    if (!Edit) return;
+    CopyWeek(Edit->Work, 'B', 'A');
+    if (ShownWeek() == 'A') ShowWeek('A', Edit->Work);
     RecordEdit();
 }
 
 void TForm1::BitBtn2Click() {
-    CopyWeek('A', 'B');
-    if (ShownWeek() == 'B') ShowWeek('B', WorkTable);
+    if (!Edit) return;
+    CopyWeek(Edit->Work, 'A', 'B');
+    if (ShownWeek() == 'B') ShowWeek('B', Edit->Work);
     RecordEdit();
 }
 
@@ -475,17 +506,10 @@ void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
 void TForm1::ExitButtonClick() { close(); }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-    QString question;
-    try {
-        canClose = !InEditMode();
-        if (canClose) return;
-        question = Text(TText::CloseQuestion);
-    } catch (const EIniFileException& error) {
-        // The language file cannot be read any more. The window must still close, and
-        // typing must not be dropped unasked: the grid tells whether it is being edited.
-        canClose = !dsiplord->Editing();
-        if (canClose) return Messages.Error(ErrorText(error));
-    }
+    canClose = !InEditMode();
+    if (canClose) return;
+    // Asked even when the language file cannot be read any more.
+    QString question = TextOrBuiltIn(TText::CloseQuestion);
     if (question.isEmpty()) question = FromAnsi(BuiltInText(TText::CloseQuestion));
     canClose = Messages.Confirm(question, TMessageBoxes::TAnswer::No); // Enter keeps the edits
 }
@@ -515,11 +539,16 @@ void TForm1::Hetfotol1Click() {
 void TForm1::FollowClock() {
     auto* timer = Named(new QTimer(this), "ClockTimer");
     timer->setTimerType(Qt::VeryCoarseTimer);
+    // A failure is shown once, not at every tick, until a tick goes well again.
     connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (NeedsRefresh())
-            Guard([this] { FormCreate(); });
-        else if (HandlersRunning == 0 && MarkDue() != ShownMark)
-            MarkLesson();
+        ClockFailure = Guard(
+            [this] {
+                if (NeedsRefresh())
+                    FormCreate();
+                else if (HandlersRunning == 1 && MarkDue() != ShownMark)
+                    MarkLesson();
+            },
+            ClockFailure);
         timer->start(ClockInterval());
     });
     timer->start(ClockInterval());
@@ -534,9 +563,8 @@ int TForm1::ClockInterval() const {
 
 TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
 
-// Edit mode is told by the grid here: unlike the captions, it needs no language file,
-// so a damaged one cannot bring an error box with every tick.
-bool TForm1::NeedsRefresh() const { return HandlersRunning == 0 && !dsiplord->Editing() && ClockKey() != ShownKey; }
+// Called inside the timer's own guard: no other handler may be running.
+bool TForm1::NeedsRefresh() const { return HandlersRunning == 1 && !InEditMode() && ClockKey() != ShownKey; }
 
 TPrintedPage TForm1::PrintedPage() const {
     TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());
@@ -559,15 +587,16 @@ void TForm1::Csengetes1Click() {
 }
 
 TTimetable TForm1::TableAsItStands() const {
-    return InEditMode() ? WithGrid(WorkTable) : StoredTable;
+    return InEditMode() ? WithGrid(Edit->Work) : StoredTable;
 }
 
 void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
 
 TMarkedLesson TForm1::MarkDue() const {
-    const TWeekOfDate today = WeekOfDate(Today(), WeekRuleInUse());
+    const TMoment now = ClockNow();
+    const TWeekOfDate today = WeekOfDate(now.Date, WeekRuleInUse());
     const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
-    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, Now()) : TMarkedLesson{};
+    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, now.Time) : TMarkedLesson{};
 }
 
 void TForm1::MarkLesson() {
@@ -597,46 +626,52 @@ void TForm1::MarkLesson() {
 
 std::optional<TTimeOfDay> TForm1::NextMarkChange() const { return NextLessonChange(LessonTimes, Now()); }
 
-void TForm1::dsiplordSetEditText(int, int, const QString&) { Modified = true; }
+void TForm1::dsiplordSetEditText(int, int, const QString&) {
+    if (Edit) Edit->Modified = true;
+}
 
 void TForm1::dsiplordCellsReplaced(int cutTexts, int droppedTexts) {
-    Modified = true;
+    if (Edit) Edit->Modified = true;
     if (cutTexts > 0 || droppedTexts > 0)
         Messages.Information(
             FillIn(Text(TText::PasteReport), {QString::number(cutTexts), QString::number(droppedTexts)}));
 }
 
 TEditState TForm1::EditState() const {
-    TEditState state{WorkTable, ShownWeek(), {}};
+    TEditState state{Edit->Work, ShownWeek(), {}};
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) state.Cells << dsiplord->Cell(day, lesson);
     return state;
 }
 
 void TForm1::ShowEditState(const TEditState& state) {
-    WorkTable = state.Work;
-    ShowWeek(state.Week, WorkTable);
+    Edit->Work = state.Work;
+    ShowWeek(state.Week, Edit->Work);
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, state.Cells[day * LessonsPerDay + lesson]);
 }
 
-void TForm1::RecordEdit() { History.Record(EditState()); }
+void TForm1::RecordEdit() {
+    if (Edit) Edit->History.Record(EditState());
+}
 
 // Neither sets nor clears Modified: what set it was the user's own change, and after
 // that is undone the save question still comes.
 void TForm1::Undo() {
-    if (const TEditState* state = History.Undo()) ShowEditState(*state);
+    if (!Edit) return;
+    if (const TEditState* state = Edit->History.Undo()) ShowEditState(*state);
 }
 
 void TForm1::Redo() {
-    if (const TEditState* state = History.Redo()) ShowEditState(*state);
+    if (!Edit) return;
+    if (const TEditState* state = Edit->History.Redo()) ShowEditState(*state);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = SessionEnds;
     if (!canClose) Handle([&] { FormCloseQuery(canClose); });
-    if (canClose && !SessionEnds) DropRecovery();
+    if (canClose && !SessionEnds && Edit) Edit->DropRecovery();
     event->setAccepted(canClose);
 }
 
@@ -653,6 +688,13 @@ QMenu* TForm1::PopupMenu() {
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu()->popup(event->globalPos());
     event->accept();
+}
+
+// Above the button, the first item lit, as from the keyboard.
+void TForm1::menubuttonClick() {
+    QMenu* menu = PopupMenu();
+    menu->popup(menubutton->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+    menu->setActiveAction(menu->actions().first());
 }
 
 void TForm1::PopupFromKeyboard() {
@@ -680,3 +722,59 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::FormCanResize(const QSize&, bool& canResize) { canResize = false; }
+
+// No locking: two windows on one file each simply ask before writing over what the
+// other saved.
+bool TForm1::MayOverwriteDataFile() {
+    return Edit->FileUnchanged() || Messages.Confirm(Text(TText::OverwriteQuestion), TMessageBoxes::TAnswer::No);
+}
+
+void TForm1::KeepTyping() {
+    if (!Edit || !Edit->Modified) return;
+    try {
+        // While leaving edit mode the grid is taken in already, and may show a week
+        // that was empty when the other was copied over it.
+        Edit->Keep(dsiplord->Editing() ? WithGrid(Edit->Work) : Edit->Work);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pelvanto: the typing could not be kept: %s\n", error.what());
+    }
+}
+
+bool TForm1::SessionEnding(const std::function<bool()>& mayAsk) {
+    if (IsModified() && mayAsk()) {
+        bool canClose = false;
+        Handle([&] { FormCloseQuery(canClose); });
+        if (!canClose) return false;
+        if (Edit) Edit->DropRecovery(); // the user let the typing go
+    } else {
+        KeepTyping();
+    }
+    SessionEnds = true;
+    qApp->installEventFilter(this);
+    return true;
+}
+
+// A key or a button pressed in the window after the session's end was answered: the
+// end did not come (another program cancelled it), and closing asks again.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (SessionEnds && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        SessionEnds = false;
+        qApp->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::OfferRecovery() {
+    TTimetable kept;
+    if (!ReadRecovery(DataFileName, kept)) return;
+    if (!Messages.Confirm(Text(TText::RestoreQuestion))) return RemoveRecovery(DataFileName);
+    if (!InEditMode()) EnterEditMode();
+    if (!Edit) return;
+    Edit->Work = kept;
+    ShowWeek(ShownWeek(), Edit->Work);
+    Edit->Modified = true;
+    Edit->History.Start(EditState());
+    Edit->TakeOverRecovery(); // kept until its typing is saved or let go
+}

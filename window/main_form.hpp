@@ -3,12 +3,13 @@
 
 #include "calendar.hpp"
 #include "language.hpp"
-#include "edit_history.hpp"
+#include "edit_session.hpp"
 #include "lesson_times.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,8 +38,10 @@ public:
     TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Whether the user has changed a cell's text since the last full refresh.
-    bool IsModified() const { return Modified; }
+    // Whether the user has changed a cell's text in the edit going on.
+    bool IsModified() const { return Edit && Edit->Modified; }
+    // The edit going on; none in viewing mode.
+    const TEditSession* EditSession() const { return Edit.get(); }
 
     // The desktop session is ending. Typing is asked about as a close asks, when mayAsk
     // (which asks the session's leave to) allows it, and otherwise kept in the recovery
@@ -57,6 +60,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -65,6 +69,7 @@ private:
     TFancyButton* exitbutton;
     TFancyButton* BitBtn1;
     TFancyButton* BitBtn2;
+    TFancyButton* menubutton; // opens the pop-up menu
     TStringGrid* dsiplord;
     QLabel* hetl;
     QLabel* Label9;
@@ -97,8 +102,12 @@ private:
     // What a screen reader hears first of the grid: the lesson going on, or the next.
     QString MarkedLessonText;
 
-    // Set by the user's typing in the grid, cleared by every full refresh.
-    bool Modified = false;
+    // The edit going on: the window is in edit mode exactly while it holds one.
+    std::unique_ptr<TEditSession> Edit;
+    char Shown = 'A'; // the week on screen
+    // The edit button's captions, as the last refresh chose them.
+    QString EditCaptionShown, EditingCaptionShown;
+    bool CaptionsToldOf = false; // a language file without its own was reported
 
     void FormCreate(); // the refresh
     void ShowTexts(const TWindowTexts& texts);
@@ -114,6 +123,7 @@ private:
     void BitBtn2Click();
     void AParatlanClick();
     void ExitButtonClick();
+    void menubuttonClick();
     void FormCloseQuery(bool& canClose);
     void FormCanResize(const QSize& newSize, bool& canResize);
     void Magyar1Click();
@@ -128,7 +138,6 @@ private:
 
     // Undo and redo in edit mode: the working copy, the week shown and the grid's texts
     // as they were after each change.
-    TEditHistory History;
     TEditState EditState() const;
     void ShowEditState(const TEditState& state);
     void RecordEdit();
@@ -136,8 +145,9 @@ private:
     void Redo();
 
     // The one error report: whatever a handler throws is shown in an error box and
-    // the program goes on.
-    void Guard(const std::function<void()>& handler);
+    // the program goes on. Returns the text shown, empty when nothing was thrown; with
+    // quietAbout, that same text is not shown again.
+    QString Guard(const std::function<void()>& handler, const QString& quietAbout = QString());
     // A control's handler: first the open cell editor goes into its cell.
     void Handle(const std::function<void()>& handler);
 
@@ -170,6 +180,7 @@ private:
     TClockKey ShownKey{};    // as the last refresh took it
     int HandlersRunning = 0; // a message box is open only inside a handler
     void FollowClock();      // the program's one timer
+    QString ClockFailure;    // what its last tick failed with, shown once
     // Whether the window shows a state the clock has left, and a refresh may run now:
     // never in edit mode, never inside another handler (its message box or dialog).
     bool NeedsRefresh() const;
@@ -182,14 +193,11 @@ private:
     // Typing is never lost unasked. An edit remembers the data file it began from, and a
     // save asks before it writes over what another program saved meanwhile. Typing that
     // could not be asked about is kept in a recovery file, offered back at the next start.
-    std::optional<std::string> EditStart;
-    std::string OwnRecovery;  // the recovery file this window wrote or restored from
-    bool SessionEnds = false; // the session's end has been answered for: closing asks no more
-    void ReadDataFileForEdit();
+    // The session's end has been answered for: closing asks no more, until the user acts
+    // in the window again (another program may have cancelled the end).
+    bool SessionEnds = false;
     bool MayOverwriteDataFile();
-    TTimetable WorkingCopy() const; // with the typing that the grid holds, editors included
     void OfferRecovery();
-    void DropRecovery();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

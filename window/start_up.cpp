@@ -1,5 +1,6 @@
 #include "start_up.hpp"
 
+#include "cp1250.hpp"
 #include "message_boxes.hpp"
 #include "safe_file.hpp"
 
@@ -8,7 +9,7 @@ bool SetUpProgramPaths(const std::string& programDir, const TEnvironment& env, T
     try {
         paths = ChooseProgramPaths(programDir, env);
     } catch (const EProgramPathsError& error) {
-        messages.Error(QString::fromLocal8Bit(error.what()));
+        messages.Error(ErrorText(error));
         return false;
     }
     MakeUserFolders(paths);
@@ -16,7 +17,7 @@ bool SetUpProgramPaths(const std::string& programDir, const TEnvironment& env, T
     try {
         AdoptTimetableBeside(programDir, paths);
     } catch (const EFileError& error) {
-        messages.Error(QString::fromLocal8Bit(error.what())); // then the start goes on without it
+        messages.Error(ErrorText(error)); // then the start goes on without it
     }
     return true;
 }

@@ -29,7 +29,6 @@ void ResetProgramState(const std::string& dir, TClock clock) {
     LangFileName.clear();
     CurrentLanguage = "Default";
     SetClock(std::move(clock));
-    SetTimeClock({});
     SetProgramPaths(PathsBeside(dir));
 }
 

@@ -71,9 +71,10 @@ TEST(Calendar, WeekLetterFollowsParity) {
 }
 
 TEST(Calendar, CurrentWeekComesFromTheClock) {
-    SetClock([] { return TDate{2025, 1, 20}; });
+    SetClock([] { return TMoment{{2025, 1, 20}, {10, 0, 0}}; });
     EXPECT_EQ(Today().Day, 20);
     EXPECT_EQ(WeekNumber(Today()), 3);
+    EXPECT_EQ(Now(), (TTimeOfDay{10, 0, 0}));
     SetClock({});
 }
 

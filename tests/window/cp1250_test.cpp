@@ -75,12 +75,16 @@ private slots:
                                                             << QByteArray("a\x1A"
                                                                           "b");
         QTest::newRow("the replacement character is not in the code page") << QString(QChar(0xFFFD)) << QByteArray("?");
+        QTest::newRow("Latin-1 look-alikes of \u0151 and \u0171")
+            << QStringLiteral("\u00F5\u00FB \u00D5\u00DB") << QByteArray("\xF5\xFB \xD5\xDB");
         QTest::newRow("empty") << QString() << QByteArray();
     }
     void toAnsi() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(QByteArray::fromStdString(ToAnsi(text)), bytes);
+        // Lost exactly where a "?" stands that the text did not have.
+        QCOMPARE(LosesCharacters(text), bytes.count('?') > text.count(QLatin1Char('?')));
     }
 
     void everyByteRoundTrips() {
@@ -118,7 +122,8 @@ private slots:
             if (QChar::isSurrogate(code)) continue;
             const std::optional<unsigned char> byte = icu.Encode(char16_t(code));
             inCodePage += byte.has_value();
-            const std::string expected(1, byte ? char(*byte) : '?');
+            const bool lookAlike = code == 0xD5 || code == 0xDB || code == 0xF5 || code == 0xFB;
+            const std::string expected(1, byte ? char(*byte) : lookAlike ? char(code) : '?');
             const std::string encoded = ToAnsi(QString(QChar(char16_t(code))));
             if (encoded != expected)
                 differences << QStringLiteral("U+%1: ours %2, expected %3")

@@ -83,7 +83,7 @@ private slots:
                      expected + " <- " + control->objectName());
             seen << control->objectName();
         }
-        QStringList controls{"hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
+        QStringList controls{"menubutton", "hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
                              "Label9",        "nyil",        "l1",         "l2",       "l3",      "l4",       "l5",
                              "Label2",        "Label3",      "Label4",     "Label5",   "Label6",  "Label7",   "Label8",
                              "ParosParatlan", "AParos",      "AParatlan",  "oramarker"};

@@ -147,6 +147,39 @@ private slots:
         QVERIFY(form->IsModified());
     }
 
+    // A character the data file cannot keep becomes "?" as soon as it is typed or pasted,
+    // and a message names the cells; the Latin-1 look-alikes of \u0151 and \u0171 are kept
+    // as those letters.
+    void charactersTheFileLacks() {
+        auto form = StartWith(TwoWeekDataFile(), true);
+        TStringGrid* grid = Grid(*form);
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("K\u00E9mia \u263A \u00F5\u00DB")));
+        QCOMPARE(CellText(*form, 0, 0), QStringLiteral("K\u00E9mia ? \u0151\u0170"));
+        QTRY_COMPARE(Boxes.Asked, QStringList{"information: " + Worded(TText::LostCharacters, {grid->CellPlace(0, 0)})});
+        QVERIFY(TypeInCell(*form, 0, 1, QStringLiteral("\u00D5rs\u00E9g")));
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 0, 1), QStringLiteral("\u0150rs\u00E9g"));
+        QCOMPARE(Boxes.Asked.size(), 1); // nothing lost
+
+        Boxes.Asked.clear();
+        Clipboard()->setText(QStringLiteral("Fizika\t\u0420\u0443\u0441\n\u00D5rs\u00E9g\t\u0411\n"));
+        grid->SelectCells({1, 1}, {1, 1});
+        grid->SetCurrentCell(1, 1);
+        Press(*form, Qt::CTRL | Qt::Key_V);
+        QCOMPARE(CellText(*form, 1, 1), QStringLiteral("Fizika"));
+        QCOMPARE(CellText(*form, 2, 1), QStringLiteral("???"));
+        QCOMPARE(CellText(*form, 1, 2), QStringLiteral("\u0150rs\u00E9g"));
+        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("?"));
+        const QString places = grid->CellPlace(2, 1) + ", " + grid->CellPlace(2, 2);
+        QTRY_COMPARE(Boxes.Asked, QStringList{"information: " + Worded(TText::LostCharacters, {places})});
+
+        Boxes.Answers = {true};
+        Button(*form, "szerkesztes")->click();
+        const QByteArray saved = Dir->Read(DataFile);
+        QCOMPARE(LessonIn(saved, 'A', 0, 0), QByteArray("K\xE9mia ? \xF5\xDB"));
+        QCOMPARE(LessonIn(saved, 'A', 0, 1), QByteArray("\xD5rs\xE9g"));
+    }
+
     // A block pasted while a cell's editor is open goes to the cells from that one on,
     // as a spreadsheet's block does: no tab or line break ever ends up in a lesson.
     void blockPastedIntoAnOpenEditorFillsCells_data() {

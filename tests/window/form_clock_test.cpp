@@ -44,7 +44,7 @@ class FormClockTest : public TFormTest {
     TDate Now{};
     void SetNow(TDate date) {
         Now = date;
-        SetClock([this] { return Now; });
+        SetClock([this] { return TMoment{Now, {}}; });
     }
     // One tick of the window's clock timer, as its interval ends.
     void Tick(TForm1& form) {

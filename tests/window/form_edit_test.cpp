@@ -41,6 +41,7 @@ private slots:
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
         QVERIFY(TypeInCell(*form, 1, 1, QStringLiteral("Kémia")));
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("日本 ñ 😀")));
+        const QString lostIn = Grid(*form)->CellPlace(0, 0);
         Button(*form, "hetselect")->click();
         QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
         QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12")); // 20 characters kept
@@ -58,7 +59,8 @@ private slots:
         PutLesson(expected, 'B', 1, 1, "K\xE9mia");
         PutLesson(expected, 'B', 0, 0, "?? ? ?");
         QCOMPARE(Dir->Read(DataFile), expected);
-        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::SaveQuestion)});
+        QCOMPARE(Boxes.Asked, (QStringList{"information: " + Worded(TText::LostCharacters, {lostIn}),
+                                           "confirm: " + Lang(TText::SaveQuestion)}));
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         QCOMPARE(CellText(*form, 4, 6), QStringLiteral("Őrült űr ŐŰ"));
         QCOMPARE(CellText(*form, 2, 3), QStringLiteral("Osztályfőnöki óra 12"));
@@ -346,8 +348,9 @@ private slots:
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("B"));
         QCOMPARE(GridTexts(*form), QStringList(35, QString()));
         QVERIFY(form->IsModified());
-        QCOMPARE(GetLesson(WorkTable, 'A', 1, 0), std::string("\xDAj \xF3ra"));
-        QVERIFY(IsWeekEmpty('B'));
+        QVERIFY(form->EditSession());
+        QCOMPARE(GetLesson(form->EditSession()->Work, 'A', 1, 0), std::string("\xDAj \xF3ra"));
+        QVERIFY(IsWeekEmpty(form->EditSession()->Work, 'B'));
         QCOMPARE(Bytes(StoredTable), file);
         QCOMPARE(Dir->Read("data-away/timetable.dat"), file);
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 namespace {
 
@@ -75,9 +77,92 @@ private slots:
         if (editing)
             QCOMPARE(Boxes.Asked, QStringList{"confirm: " + question}); // built in, as the shipped file words it
         else
-            QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
-        QCOMPARE(form->isVisible(), !answer);
+            QCOMPARE(Boxes.Asked, QStringList()); // viewing closes without a word: nothing to ask
+        QCOMPARE(form->isVisible(), editing && !answer);
         if (!answer) QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
+    }
+
+    // The language file becomes a folder while the window runs (an upgrade, a network
+    // folder that fails). The clock's ticks go on: a refresh that is due fails with one
+    // box, not one a tick; in edit mode nothing needs the file, the typing stays, and
+    // closing still asks.
+    void languageFileGoneWhileRunning_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void languageFileGoneWhileRunning() {
+        QFETCH(bool, editing);
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+        Dir->Write(QStringLiteral("pelvanto.ini"), QByteArray("[Csenget\xE9s]\r\n1=00:00-23:58\r\n"));
+        TDate today = TestToday;
+        TTimeOfDay now{9, 0, 0};
+        SetClock([&] { return TMoment{today, now}; });
+        auto form = StartForm(Boxes);
+        if (editing) {
+            Button(*form, "szerkesztes")->click();
+            QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
+        }
+        QVERIFY(QFile::remove(Dir->Path("nyelv.ini")));
+        QVERIFY(QDir().mkdir(Dir->Path("nyelv.ini")));
+
+        auto* timer = Find<QTimer>(*form, "ClockTimer");
+        for (int tick = 0; tick < 3; ++tick) {
+            now.Minute += 1;
+            if (tick == 1) today.Day += 1; // a new day: a refresh is due
+            if (tick == 2) now = {23, 59, 0}; // the lesson's mark goes
+            QTimerEvent event(timer->timerId());
+            QCoreApplication::sendEvent(timer, &event);
+            QVERIFY(timer->isActive());
+        }
+        SetClock({});
+        if (editing) {
+            QCOMPARE(Boxes.Asked, QStringList());
+            QVERIFY(form->EditSession());
+        } else {
+            QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
+        }
+        Boxes.Asked.clear();
+        Boxes.Answers = {false};
+        form->close();
+        QCOMPARE(form->isVisible(), editing);
+        if (editing) {
+            QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang("Magyar", TText::CloseQuestion)});
+            QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Fizika"));
+        }
+    }
+
+    // A translation without the edit button's captions (texts 9 and 11), or with both
+    // the same, would leave no way to tell the two apart: the built-in captions stand in,
+    // one message at start says why, and an edit can be saved.
+    void editCaptionsMissing_data() {
+        QTest::addColumn<QByteArray>("captions");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("equal") << QByteArray("00009=Edit\r\n00011=Edit\r\n");
+    }
+    void editCaptionsMissing() {
+        QFETCH(QByteArray, captions);
+        QByteArray language = "[Languages]\r\n00000=English\r\n00001=-\r\n[English]\r\n";
+        for (TextId id = 1; id <= 8; ++id) language += LangKey(id).c_str() + QByteArray("=Day") + QByteArray::number(id) + "\r\n";
+        language += captions + "00019=Save?\r\n";
+        Dir->Write(QStringLiteral("nyelv.ini"), language);
+        Dir->Set("Nyelv", "English");
+        Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QCOMPARE(Boxes.Asked, QStringList{"information: " + Worded(TText::EditCaptionsMissing,
+                                                                     {Dir->Path("nyelv.ini"), "English"})});
+        auto* edit = Button(*form, "szerkesztes");
+        QCOMPARE(edit->text(), QStringLiteral("Edit"));
+        edit->click();
+        QCOMPARE(edit->text(), QStringLiteral("Finish editing"));
+        QVERIFY(form->EditSession());
+        QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
+        Boxes.Answers = {true};
+        edit->click();
+        QVERIFY(!form->EditSession());
+        QCOMPARE(edit->text(), QStringLiteral("Edit"));
+        QCOMPARE(Boxes.Asked.size(), 2); // the save question; the message came once
+        QCOMPARE(LessonIn(Dir->Read(QStringLiteral("timetable.dat")), 'A', 0, 0), QByteArray("Fizika"));
     }
 
     // An installed program, run where there is no home of the user's own (root with a
@@ -97,8 +182,8 @@ private slots:
             TForm1 form(Boxes, [](int) {});
         QDir::setCurrent(oldCwd);
 
-        QCOMPARE(Boxes.Asked, QStringList{"error: No home folder to keep the settings and the timetable in: HOME is "
-                                          "\"relative\", not an absolute path. Set HOME to your home folder."});
+        // Worded as the program speaks before it has read its settings: in Hungarian.
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + Lang("Magyar", TText::NoHomeFolder).replace("%1", "relative")});
         QStringList files;
         for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
@@ -113,7 +198,7 @@ private slots:
     // Week shown, marker, day name, parity word and letter all come from the first.
     void oneDatePerRefresh() {
         int calls = 0;
-        SetClock([&calls] { return ++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}; });
+        SetClock([&calls] { return TMoment{++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}, {}}; });
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
         auto form = StartForm(Boxes);
 

@@ -26,7 +26,7 @@ QByteArray WithLesson(QByteArray file, char week, int day, int lesson, const QBy
 // The child's part: the program's window on the folder, with the program's watch over
 // its end; in edit mode with "Matek" typed and "Fiz" still in an open cell editor.
 int RunChild(const QString& dir, const QString& mode) {
-    ResetProgramState(QFile::encodeName(dir).toStdString(), [] { return TestToday; });
+    ResetProgramState(QFile::encodeName(dir).toStdString(), [] { return TMoment{TestToday, {}}; });
     TScriptedBoxes boxes;
     const std::unique_ptr<TForm1> form = StartForm(boxes);
     const TSessionWatch watch(*form);
@@ -273,6 +273,25 @@ private slots:
         QCOMPARE(Boxes.Asked.size(), answers.size()); // no second question
         QCOMPARE(Dir->Exists(RecoveryFile), kept);
         QCOMPARE(Dir->Read(DataFileName), TwoWeekDataFile());
+    }
+
+    // The session's end is answered (the typing kept), but another program cancels the
+    // logout: the user types on, and closing the window asks again.
+    void cancelledLogoutStillAsks() {
+        Dir->Write(DataFileName, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("\u00C9nek")));
+        QVERIFY(form->SessionEnding([] { return false; }));
+        QVERIFY(Dir->Exists(RecoveryFile));
+
+        QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Rajz")));
+        Boxes.Answers = {false};
+        form->close();
+        QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::CloseQuestion)});
+        QVERIFY(form->isVisible());
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(CellText(*form, 2, 2), QStringLiteral("Rajz"));
     }
 };
 

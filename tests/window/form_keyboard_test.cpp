@@ -37,9 +37,10 @@ private slots:
     void tabReachesEachButtonInOrder_data() {
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("viewing") << false << QStringList{"hetselect", "szerkesztes", "exitbutton", "dsiplord"};
-        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "BitBtn1",
-                                                        "BitBtn2",   "AParatlan",   "dsiplord"};
+        QTest::newRow("viewing") << false
+                                 << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton", "dsiplord"};
+        QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton",
+                                                        "BitBtn1",   "BitBtn2",     "AParatlan",  "dsiplord"};
     }
     void tabReachesEachButtonInOrder() {
         QFETCH(bool, editing);
@@ -68,6 +69,33 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
+    // The menu button, reached by Tab and pressed with Space, opens the pop-up menu with
+    // its first item lit and the language in use ticked; a language chosen with the
+    // arrows and Enter is ticked from then on.
+    void menuButtonFromTheKeyboard() {
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QTest::keyClick(Grid(*form), Qt::Key_Tab, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("menubutton"));
+        QCOMPARE(Button(*form, "menubutton")->text(), Lang("Magyar", TText::MenuButton));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->activeAction(), MenuItem(*form, "Magyar1"));
+        QVERIFY(MenuItem(*form, "Magyar1")->isChecked());
+        QVERIFY(!MenuItem(*form, "Angol1")->isChecked());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("English", TText::EditCaption));
+        QCOMPARE(Button(*form, "menubutton")->text(), Lang("English", TText::MenuButton));
+        QVERIFY(MenuItem(*form, "Angol1")->isChecked());
+        QVERIFY(!MenuItem(*form, "Magyar1")->isChecked());
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
     // Tab reaches the checked parity button; the arrows move to the other and check
     // it, which writes the setting, and from then on Tab reaches that one.
     void arrowsChooseTheParity() {
@@ -84,7 +112,8 @@ private slots:
         Grid(*form)->SetCurrentCell(4, 6); // the last cell: Tab goes on from there
         Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
         QCOMPARE(TabRound(true),
-                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "BitBtn1", "BitBtn2"}));
+                 (QStringList{"AParos", "dsiplord", "hetselect", "szerkesztes", "exitbutton", "menubutton", "BitBtn1",
+                              "BitBtn2"}));
         QCOMPARE(Boxes.Asked, QStringList());
     }
 

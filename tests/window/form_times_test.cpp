@@ -125,7 +125,7 @@ class FormTimesTest : public TFormTest {
 
     std::unique_ptr<TForm1> StartWithTimes(TDate date, TTimeOfDay now, const QByteArray& times = Times) {
         Dir = std::make_unique<TProgramDir>(date);
-        SetTimeClock([now] { return now; });
+        SetClock([date, now] { return TMoment{date, now}; });
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Write(SettingsFile, "[Default]\r\nDBFN=" + QFile::encodeName(Dir->Path(DataFile)) + "\r\n" + times);
         return StartForm(Boxes);
@@ -137,7 +137,7 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
     }
-    void cleanup() { SetTimeClock({}); }
+    void cleanup() { SetClock({}); }
 
     void lessonMarked_data() {
         QTest::addColumn<TDate>("date");
@@ -213,7 +213,7 @@ private slots:
     void markFollowsTheClock() {
         TTimeOfDay now{9, 30, 0};
         auto form = StartWithTimes(Tuesday, now);
-        SetTimeClock([&now] { return now; });
+        SetClock([&now] { return TMoment{Tuesday, now}; });
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
         QStringList seen;
         while (const std::optional<TTimeOfDay> next = form->NextMarkChange()) {
@@ -226,12 +226,28 @@ private slots:
                                     "12:40 now 6", "13:25 none"}));
     }
 
+    // One reading of the clock gives the day and the time: read across midnight, Friday's
+    // lessons are never paired with Saturday's early hours.
+    void oneReadingAcrossMidnight() {
+        auto form = StartWithTimes(Tuesday, {9, 30, 0});
+        QCOMPARE(Marked(*form), QStringLiteral("now 2"));
+        int readings = 0;
+        SetClock([&readings] {
+            return ++readings % 2 == 1 ? TMoment{{2025, 1, 17}, {23, 59, 59}} : TMoment{{2025, 1, 18}, {8, 20, 0}};
+        });
+        for (int i = 0; i < 4; ++i) {
+            form->MarkLesson();
+            QCOMPARE(Marked(*form), QStringLiteral("none"));
+        }
+        QVERIFY(readings >= 4);
+    }
+
     // The window's clock timer wakes at the next lesson's start or end and moves the
     // mark then; in edit mode its ticks mark nothing.
     void clockTimerMovesTheMark() {
         TTimeOfDay now{9, 39, 50};
         auto form = StartWithTimes(Tuesday, now);
-        SetTimeClock([&now] { return now; });
+        SetClock([&now] { return TMoment{Tuesday, now}; });
         auto* timer = Find<QTimer>(*form, "ClockTimer");
         const auto tick = [timer] {
             QTimerEvent event(timer->timerId());

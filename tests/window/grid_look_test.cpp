@@ -77,6 +77,32 @@ private slots:
         }
     }
 
+    // The keyboard's cell is framed in white, in viewing mode as in edit mode, where
+    // nothing may be selected to show it; other cells have no frame.
+    void currentCellIsFramed_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void currentCellIsFramed() {
+        QFETCH(bool, editing);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        if (editing) Button(*form, "szerkesztes")->click();
+        TStringGrid* grid = Grid(*form);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        const TGridCell current = grid->CurrentCell();
+        QVERIFY(current.Column >= 0);
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->CellRect(current.Column, current.Row);
+        for (const QPoint edge : {QPoint(cell.left() + 1, cell.center().y()), QPoint(cell.center().x(), cell.top() + 1),
+                                  QPoint(cell.right() - 1, cell.center().y())})
+            QCOMPARE(ColourAt(image, edge), White);
+        const QRect other = grid->CellRect((current.Column + 2) % 5, (current.Row + 3) % 7);
+        QVERIFY(ColourAt(image, {other.left() + 1, other.center().y()}) != White);
+    }
+
     // Every state a cell can be in, on the whole grid: the program's painting, then
     // Qt's own standard item painting in its place.
     void paintedAsQtPaintsThem_data() {
@@ -109,12 +135,15 @@ private slots:
         if (editorOpen) QVERIFY(OpenEditor(*form, 2, 5));
         QCOMPARE(grid->hasFocus(), focused && !editorOpen);
 
-        const QImage own = grid->viewport()->grab().toImage();
+        QImage own = grid->viewport()->grab().toImage();
         QAbstractItemDelegate* program = grid->itemDelegate();
         QStyledItemDelegate standard;
         grid->setItemDelegate(&standard);
-        const QImage qt = grid->viewport()->grab().toImage();
+        QImage qt = grid->viewport()->grab().toImage();
         grid->setItemDelegate(program);
+        // The focused cell has the program's own frame instead of the style's (currentCellIsFramed).
+        if (grid->hasFocus())
+            for (QImage* image : {&own, &qt}) QPainter(image).fillRect(grid->CellRect(2, 2), Qt::magenta);
         const QString difference = FirstDifference(own, qt);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }

@@ -166,6 +166,12 @@ QByteArray WithoutMenuTexts(QByteArray languageFile) {
     return languageFile;
 }
 
+// The edit's working copy; an empty record in viewing mode.
+TTimetable WorkingCopy(const TForm1& form) {
+    const TEditSession* edit = form.EditSession();
+    return edit ? edit->Work : TTimetable{};
+}
+
 } // namespace
 
 class PrintPageTest : public TFormTest {
@@ -371,7 +377,7 @@ private slots:
             weeks[0][1 * 7 + 2] = LongLessons[0];
             weeks[1][4 * 7 + 6] = QStringLiteral("Kémia új");
         }
-        const TTimetable stored = StoredTable, work = WorkTable;
+        const TTimetable stored = StoredTable, work = WorkingCopy(*form);
         const QString mode = Mode(*form);
         const bool modified = form->IsModified();
         QCOMPARE(modified, editing);
@@ -393,7 +399,8 @@ private slots:
         QCOMPARE(Mode(*form), mode);
         QCOMPARE(form->IsModified(), modified);
         QVERIFY(memcmp(&StoredTable, &stored, sizeof stored) == 0);
-        QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
+        const TTimetable workAfter = WorkingCopy(*form);
+        QVERIFY(memcmp(&workAfter, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);
     }
 
@@ -405,7 +412,7 @@ private slots:
         form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Rajz")));
         const QStringList grid = GridTexts(*form);
-        const TTimetable work = WorkTable;
+        const TTimetable work = WorkingCopy(*form);
 
         QString offered;
         const QString pdf = Dir->Path("no-such-folder/out.pdf");
@@ -417,7 +424,8 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QVERIFY(form->IsModified());
         QCOMPARE(GridTexts(*form), grid);
-        QVERIFY(memcmp(&WorkTable, &work, sizeof work) == 0);
+        const TTimetable workAfter = WorkingCopy(*form);
+        QVERIFY(memcmp(&workAfter, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);
         QCOMPARE(QDir(Dir->Path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{"nyelv.ini", "pelvanto.ini", "timetable.dat"}));

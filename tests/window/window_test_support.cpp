@@ -37,7 +37,7 @@ void TScriptedBoxes::Record(const char* kind, const QString& text) {
 }
 
 TProgramDir::TProgramDir(TDate today) {
-    ResetProgramState(QFile::encodeName(Dir.path()).toStdString(), [today] { return today; });
+    ResetProgramState(QFile::encodeName(Dir.path()).toStdString(), [today] { return TMoment{today, {}}; });
     if (!QFile::copy(QFile::decodeName(ShippedLanguageFile), Path(LanguageFile)))
         qFatal("cannot copy the language file");
 }

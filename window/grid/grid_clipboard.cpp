@@ -83,5 +83,9 @@ TTextBlock ReadTabText(const QString& text) {
 
 TStoredText AsStored(const QString& text) {
     const std::string bytes = ToAnsi(text);
-    return {FromAnsi(bytes.substr(0, MaxLessonLength)), bytes.size() > MaxLessonLength};
+    const std::string kept = bytes.substr(0, MaxLessonLength);
+    // One byte a code point: the characters kept are as many as the bytes.
+    const QList<uint> points = text.toUcs4();
+    const QString keptText = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), qsizetype(kept.size()));
+    return {FromAnsi(kept), bytes.size() > MaxLessonLength, LosesCharacters(keptText)};
 }

@@ -21,6 +21,7 @@ TTextBlock ReadTabText(const QString& text);
 // character that Windows-1250 lacks as "?".
 struct TStoredText {
     QString Text;
-    bool Cut = false; // it was longer
+    bool Cut = false;  // it was longer
+    bool Lost = false; // a character of those kept became "?"
 };
 TStoredText AsStored(const QString& text);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -52,14 +53,35 @@ bool IsLeavingKey(const QKeyEvent& key, bool& forward) {
     return true;
 }
 
+constexpr int FocusFrameWidth = 2;
+
 class TCellDelegate : public QStyledItemDelegate {
 public:
     explicit TCellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
 
     // The cells carry their text only: no fonts, colours, icons or check boxes of their own.
+    // The keyboard's cell is framed in the selected text's colour: the style's own focus
+    // frame is all but black on the grid's black.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (!PaintPlainCell(painter, option, index.data(Qt::DisplayRole).toString()))
-            QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell(option);
+        cell.state &= ~QStyle::State_HasFocus;
+        if (!PaintPlainCell(painter, cell, index.data(Qt::DisplayRole).toString()))
+            QStyledItemDelegate::paint(painter, cell, index);
+        if (!(option.state & QStyle::State_HasFocus)) return;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), FocusFrameWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+
+    // What the data file will keep: a character it lacks is shown as "?" at once, and told of.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        if (!line) return QStyledItemDelegate::setModelData(editor, model, index);
+        const TStoredText stored = AsStored(line->text());
+        model->setData(index, stored.Text, Qt::EditRole);
+        if (stored.Lost) Grid->ReportLostCharacters({Grid->CellPlace(index.column(), index.row())});
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -319,11 +341,17 @@ void TStringGrid::PasteCells() {
     if (!Editing() || block.isEmpty()) return;
     const TTextBlock rows = ReadTabText(QGuiApplication::clipboard()->text());
     if (rows.isEmpty()) return;
+    QStringList lost; // the places of cells where a character became "?"
     if (rows.size() == 1 && rows[0].size() == 1) {
         const TStoredText stored = AsStored(rows[0][0]);
-        for (const QModelIndex& index : selectedIndexes()) SetCell(index.column(), index.row(), stored.Text);
-        if (selectedIndexes().isEmpty()) SetCell(block.left(), block.top(), stored.Text);
-        return ReplaceCells(stored.Cut, 0);
+        QModelIndexList cells = selectedIndexes();
+        if (cells.isEmpty()) cells << model()->index(block.top(), block.left());
+        for (const QModelIndex& index : cells) {
+            SetCell(index.column(), index.row(), stored.Text);
+            if (stored.Lost) lost << CellPlace(index.column(), index.row());
+        }
+        ReplaceCells(stored.Cut, 0);
+        return ReportLostCharacters(lost);
     }
     int cut = 0, dropped = 0, right = block.left(), bottom = block.top();
     for (int i = 0; i < rows.size(); ++i)
@@ -335,12 +363,28 @@ void TStringGrid::PasteCells() {
             }
             const TStoredText stored = AsStored(rows[i][j]);
             cut += stored.Cut;
+            if (stored.Lost) lost << CellPlace(column, row);
             SetCell(column, row, stored.Text);
             right = std::max(right, column);
             bottom = std::max(bottom, row);
         }
     SelectCells({block.left(), block.top()}, {right, bottom}); // what was pasted, as a spreadsheet shows it
     ReplaceCells(cut, dropped);
+    ReportLostCharacters(lost);
+}
+
+// Told after the change is done, as the editor that made it may still be closing.
+void TStringGrid::ReportLostCharacters(const QStringList& places) {
+    if (places.isEmpty()) return;
+    QMetaObject::invokeMethod(this, [this, places] { emit CharactersLost(places); }, Qt::QueuedConnection);
+}
+
+// Qt opens the editor of a clicked, selected cell a moment after the click, even when
+// typing has opened it meanwhile, and would start it again from the cell's old text: an
+// editor that is open stays as it is.
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == AllEditTriggers && index.isValid() && indexWidget(index)) return true;
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void TStringGrid::ClearCells() {

@@ -54,6 +54,9 @@ public:
     void PasteCells();
     // While editing is on: the selected cells become empty.
     void ClearCells();
+    // Tells, once the event loop runs, of the cells (by CellPlace) where a character
+    // Windows-1250 lacks became "?"; nothing for none.
+    void ReportLostCharacters(const QStringList& places);
 
     // Pressing on the handle and dragging it onto another row's (column's) place
     // moves this row's (column's) cells there. The handle itself stays where it is.
@@ -73,10 +76,14 @@ signals:
     // Cell texts may have changed by the user's hand: an editor's text went into its
     // cell, a row or column moved, or cells were replaced.
     void CellsChanged();
+    // Typed or pasted characters that the data file cannot keep became "?" in these cells.
+    void CharactersLost(const QStringList& places);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    using QTableWidget::edit;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -5,10 +5,18 @@
 
 TLessonClock::TLessonClock(std::function<TDaySource()> source, TNotifications* notifications, QObject* parent)
     : QObject(parent), Source(std::move(source)), Notifications(notifications) {
-    connect(&Clock, &TWakeClock::Woken, this, [this] {
+    connect(&Clock, &TWakeClock::Woken, this, &TLessonClock::Wake);
+}
+
+void TLessonClock::Wake() {
+    const auto work = [this] {
         Check();
         emit Ticked();
-    });
+    };
+    if (Guard)
+        Guard(work);
+    else
+        work();
 }
 
 void TLessonClock::Check() {

@@ -24,6 +24,11 @@ public:
     void Check();
     // The second of the day (of the program's date) it sleeps until; SecondsPerDay for midnight.
     int NextWake() const { return Next; }
+    // What a wake-up does: looks, then tells. Called by the wake-up itself, and by tests.
+    void Wake();
+    // Runs each wake-up's work; the window's runs it behind its error report. A check
+    // that throws leaves the clock asleep until the next Check.
+    void SetGuard(std::function<void(const std::function<void()>&)> guard) { Guard = std::move(guard); }
 
 signals:
     // A lesson started or ended, a reminder fell due, the date changed or the clock was set.
@@ -32,6 +37,7 @@ signals:
 
 private:
     std::function<TDaySource()> Source;
+    std::function<void(const std::function<void()>&)> Guard;
     TNotifications* Notifications;
     TWakeClock Clock;
     TReminderLog Log;

@@ -2,6 +2,7 @@
 // lessons exported to a calendar file, through the real window on the offscreen platform.
 #include "window_test_support.hpp"
 
+#include "lesson_clock.hpp"
 #include "cp1250.hpp"
 #include "lesson_marker.hpp"
 #include "lesson_times.hpp"
@@ -242,25 +243,21 @@ private slots:
         QVERIFY(readings >= 4);
     }
 
-    // The window's clock timer wakes at the next lesson's start or end and moves the
-    // mark then; in edit mode its ticks mark nothing.
+    // The window's clock sleeps until the next lesson's start or end, or the next
+    // reminder, and moves the mark then; in edit mode its wake-ups mark nothing.
     void clockTimerMovesTheMark() {
         TTimeOfDay now{9, 39, 50};
         auto form = StartWithTimes(Tuesday, now);
         SetClock([&now] { return TMoment{Tuesday, now}; });
-        auto* timer = Find<QTimer>(*form, "ClockTimer");
-        const auto tick = [timer] {
-            QTimerEvent event(timer->timerId());
-            QCoreApplication::sendEvent(timer, &event);
-        };
+        auto* clock = Find<TLessonClock>(*form, "LessonClock");
+        const auto tick = [clock] { clock->Wake(); };
         tick();
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 10 * 1000 + 250); // 09:40, lesson 2's end
+        QCOMPARE(clock->NextWake(), (9 * 60 + 40) * 60); // lesson 2's end
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
         now = {9, 40, 0};
         tick();
         QCOMPARE(Marked(*form), QStringLiteral("next 3"));
-        QCOMPARE(timer->interval(), 30 * 1000); // lesson 3 is ten minutes away
+        QCOMPARE(clock->NextWake(), (9 * 60 + 45) * 60); // lesson 3's reminder, 5 minutes ahead
 
         Button(*form, "szerkesztes")->click();
         now = {9, 50, 0};

@@ -92,7 +92,7 @@ private slots:
         QList<QPair<QString, qint64>> shown;
         QTRY_VERIFY_WITH_TIMEOUT(!(shown = ShownWindows()).isEmpty(), 10000);
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().first.startsWith(QLatin1String("Pelvanto")), qPrintable(shown.first().first));
+        QVERIFY2(shown.first().first.endsWith(QLatin1String("(c) Pelvanto")), qPrintable(shown.first().first));
         QCOMPARE(shown.first().second, first.Process.processId());
 
         // A normal start now finds the background program too, and opens no second window.

@@ -12,6 +12,33 @@ int MonthLength(int year, int month) {
     return month == 2 && YearIsLeap(year) ? 29 : lengths[month - 1];
 }
 
+// Civil dates and day numbers (the proleptic Gregorian calendar), by the well-known
+// era arithmetic: exact for every year the program reads.
+long DayNumber(const TDate& date) {
+    const long y = date.Year - (date.Month <= 2 ? 1 : 0);
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yearOfEra = y - era * 400;
+    const long m = date.Month;
+    const long dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + date.Day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+TDate DateOfDayNumber(long days) {
+    days += 719468;
+    const long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long dayOfEra = days - era * 146097;
+    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long mp = (5 * dayOfYear + 2) / 153;
+    const long day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
+TDate AddDays(const TDate& date, long days) { return DateOfDayNumber(DayNumber(date) + days); }
+
 int WeekNumber(const TDate& date) {
     int dayOfYear = date.Day;
     for (int m = 1; m < date.Month; ++m) dayOfYear += MonthLength(date.Year, m);

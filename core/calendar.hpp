@@ -13,6 +13,10 @@ struct TDate {
 bool YearIsLeap(int year);
 // Throws std::out_of_range for a month outside 1..12.
 int MonthLength(int year, int month);
+// Days since 1 January 1970 (negative before), and back.
+long DayNumber(const TDate& date);
+TDate DateOfDayNumber(long days);
+TDate AddDays(const TDate& date, long days);
 // The school's own week number: day of the year div 7 + 1 (not the ISO week).
 int WeekNumber(const TDate& date);
 // Monday = 1 .. Sunday = 7.

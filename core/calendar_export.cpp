@@ -1,7 +1,16 @@
 #include "calendar_export.hpp"
 
+#include "ini.hpp"
+#include "program_paths.hpp"
+#include "safe_file.hpp"
+#include "settings.hpp"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -77,8 +86,33 @@ std::string FoldLine(std::string_view line) {
     return folded.append(line).append("\r\n");
 }
 
+TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule) {
+    return [rule](const TDate& date) -> std::optional<TLessonDay> {
+        const TWeekOfDate week = WeekOfDate(date, rule);
+        if (week.Weekday > DaysPerWeek) return std::nullopt;
+        return TLessonDay{week.Letter, week.Weekday};
+    };
+}
+
+TLessonDayOf LessonDaysOfYear(const TWeekRule& rule, std::optional<TSchoolYear> year) {
+    return [rule, year = std::move(year)](const TDate& date) -> std::optional<TLessonDay> {
+        const TDayInfo day = DayInfo(date, rule, year ? &*year : nullptr);
+        if (!day.SchoolDay) return std::nullopt;
+        return TLessonDay{day.Letter, day.LessonWeekday};
+    };
+}
+
+std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays) {
+    std::vector<TDate> dates;
+    TDate date = from;
+    for (int i = 0; i < 366 && static_cast<int>(dates.size()) < count; ++i, date = NextDay(date))
+        if (lessonDays(date) == day) dates.push_back(date);
+    return dates;
+}
+
 TCalendarFile CalendarFile(const TCalendarExport& request) {
     TCalendarFile file;
+    file.Record = request.Earlier;
     std::string& text = file.Text;
     auto line = [&text](const std::string& contentLine) { text += FoldLine(contentLine); };
     line("BEGIN:VCALENDAR");
@@ -86,30 +120,213 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
     line("PRODID:-//Pelvanto//Pelvanto timetable//HU");
     line("CALSCALE:GREGORIAN");
     const std::string stamp = UtcStamp(request.Stamp);
+    const TLessonDayOf lessonDays = request.LessonDays ? request.LessonDays : LessonDaysByWeekRule(request.Rule);
+    auto event = [&](const TDate& date, int lesson, const TExportedEvent& e) {
+        line("BEGIN:VEVENT");
+        // The timetable, the day and the lesson: the same slot keeps its UID, so a new
+        // export updates it, and another timetable's slot never replaces it.
+        line("UID:" + request.TimetableId + "-" + DigitsOf(date) + "-" + std::to_string(lesson + 1) + "@pelvanto");
+        line("DTSTAMP:" + stamp);
+        line("SEQUENCE:" + std::to_string(e.Sequence));
+        if (e.Cancelled) line("STATUS:CANCELLED");
+        line("DTSTART:" + LocalTime(date, e.Start));
+        line("DTEND:" + LocalTime(date, e.End));
+        line("SUMMARY:" + EscapeText(e.Summary));
+        line("DESCRIPTION:" + EscapeText(request.Title + " - " + e.Letter + " " + request.WeekWord));
+        line("END:VEVENT");
+    };
     for (TDate date = request.From; !Before(request.To, date); date = NextDay(date)) {
-        const TWeekOfDate week = WeekOfDate(date, request.Rule);
-        if (week.Weekday > DaysPerWeek) continue;
-        const auto& day = request.Lessons[week.Letter == 'A' ? 0 : 1][static_cast<std::size_t>(week.Weekday - 1)];
+        const std::optional<TLessonDay> lessonDay = lessonDays(date);
+        const bool schoolDay = lessonDay && lessonDay->Weekday >= 1 && lessonDay->Weekday <= DaysPerWeek;
+        const auto changes = request.Changes.find(date);
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
-            const std::string& summary = day[static_cast<std::size_t>(lesson)];
-            const std::optional<TLessonSpan>& span = request.Times[static_cast<std::size_t>(lesson)];
-            if (summary.empty()) continue;
-            if (!span) {
-                ++file.Untimed;
-                continue;
+            const std::size_t l = static_cast<std::size_t>(lesson);
+            std::string summary;
+            if (schoolDay) {
+                summary = request.Lessons[lessonDay->Letter == 'B' ? 1 : 0][static_cast<std::size_t>(lessonDay->Weekday - 1)][l];
+                if (changes != request.Changes.end() && changes->second[l]) summary = *changes->second[l];
             }
-            ++file.Events;
-            line("BEGIN:VEVENT");
-            // The same lesson of the same day keeps its UID, so a new export updates it.
-            line("UID:" + DigitsOf(date) + "-" + std::to_string(lesson + 1) + "@pelvanto");
-            line("DTSTAMP:" + stamp);
-            line("DTSTART:" + LocalTime(date, span->Start));
-            line("DTEND:" + LocalTime(date, span->End));
-            line("SUMMARY:" + EscapeText(summary));
-            line("DESCRIPTION:" + EscapeText(request.Title + " - " + week.Letter + " " + request.WeekWord));
-            line("END:VEVENT");
+            const std::optional<TLessonSpan>& span = request.Times[l];
+            if (!summary.empty() && !span) ++file.Untimed;
+            const auto key = std::pair(DayNumber(date), lesson);
+            const auto earlier = file.Record.find(key);
+            if (!summary.empty() && span) {
+                ++file.Events;
+                TExportedEvent now{0, false, span->Start, span->End, lessonDay->Letter, summary};
+                if (earlier != file.Record.end()) {
+                    TExportedEvent same = now;
+                    same.Sequence = earlier->second.Sequence;
+                    now.Sequence = earlier->second == same ? same.Sequence : earlier->second.Sequence + 1;
+                }
+                event(date, lesson, now);
+                file.Record[key] = now;
+            } else if (earlier != file.Record.end()) {
+                // The calendar holds an event of an earlier export here: it is cancelled.
+                TExportedEvent& gone = earlier->second;
+                if (!gone.Cancelled) {
+                    gone.Cancelled = true;
+                    ++gone.Sequence;
+                }
+                ++file.Cancelled;
+                event(date, lesson, gone);
+            }
         }
     }
     line("END:VCALENDAR");
+    return file;
+}
+
+const char* const KeyTimetableId = "Azonos\xEDt\xF3";
+const char* const KeyKeptCalendarOn = "Napt\xE1r friss\xEDt\xE9se";
+const char* const KeyKeptCalendarFile = "Napt\xE1rf\xE1jl";
+
+namespace {
+
+bool IsTimetableId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string RandomId() {
+    unsigned char bytes[16];
+    TFd fd(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) throw EFileError(std::strerror(errno), "/dev/urandom");
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::read(fd.Get(), bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EFileError(std::strerror(n < 0 ? errno : EIO), "/dev/urandom");
+        got += static_cast<std::size_t>(n);
+    }
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += "0123456789abcdef"[b >> 4];
+        id += "0123456789abcdef"[b & 15];
+    }
+    return id;
+}
+
+// "3,0,480,525,A,Matek": sequence, cancelled, start, end, week letter, summary.
+std::optional<TExportedEvent> ParseRecord(const std::string& value) {
+    TExportedEvent e;
+    std::size_t pos = 0;
+    auto number = [&](int& out, int max) {
+        const std::size_t comma = value.find(',', pos);
+        if (comma == std::string::npos || comma == pos || comma - pos > 9) return false;
+        const std::string digits = value.substr(pos, comma - pos);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(digits);
+        pos = comma + 1;
+        return out <= max;
+    };
+    int cancelled = 0;
+    if (!number(e.Sequence, 1000000) || !number(cancelled, 1) || !number(e.Start, 24 * 60) ||
+        !number(e.End, 24 * 60) || pos + 1 >= value.size() || (value[pos] != 'A' && value[pos] != 'B') ||
+        value[pos + 1] != ',')
+        return std::nullopt;
+    e.Cancelled = cancelled != 0;
+    e.Letter = value[pos];
+    e.Summary = value.substr(pos + 2);
+    return e;
+}
+
+std::string RecordValue(const TExportedEvent& e) {
+    std::string value = std::to_string(e.Sequence) + "," + (e.Cancelled ? "1" : "0") + "," + std::to_string(e.Start) +
+                        "," + std::to_string(e.End) + "," + e.Letter + "," + e.Summary;
+    // Blanks at the end, or a quote at both ends, would be lost on reading.
+    const bool quoted = value.back() == ' ' || value.back() == '\t' || value.back() == '"' || value.back() == '\'';
+    return quoted ? "\"" + value + "\"" : value;
+}
+
+std::optional<std::pair<long, int>> ParseRecordKey(const std::string& key) {
+    if (key.size() != 10 || key[8] != '-' || key[9] < '1' || key[9] > '0' + LessonsPerDay) return std::nullopt;
+    const std::optional<TDate> date =
+        ParseIsoDate(key.substr(0, 4) + "-" + key.substr(4, 2) + "-" + key.substr(6, 2));
+    if (!date) return std::nullopt;
+    return std::pair(DayNumber(*date), key[9] - '1');
+}
+
+} // namespace
+
+std::string TimetableId() {
+    TIniFile ini(SettingsFileName());
+    std::string id = ini.ReadString(SettingsSection, KeyTimetableId, "");
+    if (IsTimetableId(id)) return id;
+    id = RandomId();
+    ini.WriteString(SettingsSection, KeyTimetableId, id);
+    return id;
+}
+
+std::string ExportRecordFile() { return JoinPath(SettingsDir(), "naptar.ini"); }
+
+TExportRecord ReadExportRecord(const std::string& file, const std::string& timetableId) {
+    const TIniFile ini(file);
+    TExportRecord record;
+    for (const std::string& key : ini.ReadSection(timetableId)) {
+        const auto slot = ParseRecordKey(key);
+        if (!slot) continue;
+        if (const auto e = ParseRecord(ini.ReadString(timetableId, key, ""))) record.emplace(*slot, *e);
+    }
+    return record;
+}
+
+void SaveExportRecord(const std::string& file, const std::string& timetableId, const TExportRecord& record) {
+    const long oldest = DayNumber(Today()) - 31;
+    std::map<std::string, TExportRecord> sections;
+    TIniFile ini(file);
+    for (const std::string& section : ini.ReadSectionNames())
+        if (section != timetableId && IsTimetableId(section) && !sections.contains(section))
+            sections[section] = ReadExportRecord(file, section);
+    sections[timetableId] = record;
+    std::string text;
+    for (const auto& [id, events] : sections) {
+        std::string lines;
+        for (const auto& [slot, e] : events) {
+            if (slot.first < oldest) continue;
+            const std::string date = FormatIsoDate(DateOfDayNumber(slot.first));
+            lines += date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "-" + std::to_string(slot.second + 1) +
+                     "=" + RecordValue(e) + "\r\n";
+        }
+        if (!lines.empty()) text += "[" + id + "]\r\n" + lines;
+    }
+    ini.WriteWhole(text);
+}
+
+void SaveCalendar(const std::string& path, const TCalendarFile& file, const std::string& timetableId) {
+    SafeReplaceFile(path, file.Text);
+    SaveExportRecord(ExportRecordFile(), timetableId, file.Record);
+}
+
+TDate ExportStart(const TDate& today, const TWeekRule& rule, bool wholeWeek) {
+    if (!wholeWeek) return today;
+    const int weekday = IsoWeekday(today);
+    // The window shows the coming week at the weekend when weeks begin on Monday.
+    if (rule.MondayWeeks && weekday >= 6) return AddDays(today, 8 - weekday);
+    return AddDays(today, 1 - weekday);
+}
+
+TKeptCalendar LoadKeptCalendar() {
+    const TIniFile ini(SettingsFileName());
+    TKeptCalendar kept;
+    kept.File = ini.ReadString(SettingsSection, KeyKeptCalendarFile, "");
+    kept.On = !kept.File.empty() && ini.ReadBool(SettingsSection, KeyKeptCalendarOn, false);
+    return kept;
+}
+
+void SaveKeptCalendar(const TKeptCalendar& kept) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(SettingsSection, KeyKeptCalendarFile, kept.File);
+    ini.WriteBool(SettingsSection, KeyKeptCalendarOn, kept.On);
+}
+
+std::pair<TDate, TDate> KeptCalendarRange(const TDate& today) {
+    return {AddDays(today, -DayChangeKeptDays), DefaultExportEnd(NextDay(DefaultExportEnd(today)))};
+}
+
+TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request) {
+    std::tie(request.From, request.To) = KeptCalendarRange(Today());
+    request.TimetableId = TimetableId();
+    request.Earlier = ReadExportRecord(ExportRecordFile(), request.TimetableId);
+    TCalendarFile file = CalendarFile(request);
+    SaveCalendar(path, file, request.TimetableId);
     return file;
 }

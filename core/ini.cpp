@@ -276,6 +276,14 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
     return keys;
 }
 
+std::vector<std::string> TIniFile::ReadSectionNames() const {
+    const auto text = ParseOf(FileName);
+    std::vector<std::string> names;
+    for (const TParsed& p : text->Parsed)
+        if (p.Kind == TKind::Section) names.emplace_back(p.Name);
+    return names;
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     for (const std::string* part : {&section, &key, &value})
         if (part->find_first_of("\r\n") != std::string::npos)
@@ -323,3 +331,14 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
+
+void TIniFile::WriteWhole(const std::string& bytes) {
+    try {
+        SafeReplaceFile(FileName, bytes);
+    } catch (const EFileError& e) {
+        ParseCache().erase(FileName);
+        throw EIniFileException(TText::CannotSave, {FileName, e.SystemText});
+    }
+    ParseCache().erase(FileName);
+}
+bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "texts.hpp"
@@ -36,12 +37,17 @@ public:
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
     // The key names of the section, in file order.
     std::vector<std::string> ReadSection(const std::string& section) const;
+    // The name of every section header, in file order, a name given twice twice.
+    std::vector<std::string> ReadSectionNames() const;
 
     // Throws EIniFileException when the file cannot be written, or when a name or the
     // value holds a line break (it would split the line); the file on disk is then left
     // as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
+    // Replaces the whole file with these bytes, by the safe save, for a file the program
+    // keeps in order itself. Throws EIniFileException when it cannot be written.
+    void WriteWhole(const std::string& bytes);
 
     // Longest value a read returns; the rest of a longer value is cut.
     static constexpr std::size_t MaxValueLength = 2047;
@@ -49,3 +55,7 @@ public:
 private:
     std::string FileName;
 };
+
+// Whether two section or key names are the same one, as the INI layer matches them:
+// whatever the case of their Windows-1250 letters.
+bool SameIniName(std::string_view a, std::string_view b);

@@ -30,6 +30,16 @@ bool TWindowTexts::OwnEditCaptions() {
 
 TWeekRule WeekRuleInUse() { return {EvenWeekIsB, MondayWeeks}; }
 
+namespace {
+
+std::optional<TSchoolYear> YearInUse;
+
+} // namespace
+
+const TSchoolYear* SchoolYearInUse() { return YearInUse ? &*YearInUse : nullptr; }
+
+TDayInfo DayInUse(const TDate& date) { return DayInfo(date, WeekRuleInUse(), SchoolYearInUse()); }
+
 TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     TWeekOfDate week;
     week.Weekday = IsoWeekday(date);
@@ -43,9 +53,11 @@ TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
 
 std::string TitleStart(const std::string& programTitle) { return programTitle + " - "; }
 
-std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week) {
-    return TitleStart(texts[TText::ProgramTitle]) + texts[DayName(week.Weekday)] + " - " + texts[week.ParityWord] + "/" +
-           week.Letter + " " + texts[TText::WeekWord] + AuthorshipNotice;
+std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day) {
+    // A break names itself instead of the day: there is nothing of the day to show.
+    const std::string& dayName = day.BreakName.empty() ? texts[DayName(day.Weekday)] : day.BreakName;
+    return TitleStart(texts[TText::ProgramTitle]) + dayName + " - " + texts[day.ParityWord] + "/" + day.Letter + " " +
+           texts[TText::WeekWord] + AuthorshipNotice;
 }
 
 TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead) {
@@ -70,7 +82,16 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
         r.Timetable = TTimetableOutcome::ReadFailed;
         r.Error = e;
     }
+    try {
+        TSchoolYearRead year = ReadSchoolYear(SchoolYearPath(DataFileName));
+        r.SchoolYear = std::move(year.Year);
+        r.YearProblems = std::move(year.Problems);
+    } catch (const EIniReadError& e) {
+        r.YearError = e;
+    }
+    YearInUse = r.SchoolYear;
+    r.Day = DayInfo(date, WeekRuleInUse(), r.SchoolYear ? &*r.SchoolYear : nullptr);
     r.Week = WeekOfDate(date, WeekRuleInUse());
-    r.Title = WindowTitle(r.Texts, r.Week);
+    r.Title = WindowTitle(r.Texts, r.Day);
     return r;
 }

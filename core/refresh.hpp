@@ -5,7 +5,9 @@
 
 #include "calendar.hpp"
 #include "language.hpp"
+#include "ini.hpp"
 #include "lesson_times.hpp"
+#include "school_year.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
@@ -30,13 +32,12 @@ private:
     std::array<std::string, static_cast<std::size_t>(TText::CalendarReport) + 1> Texts;
 };
 
-// How dates are turned into A and B weeks.
-struct TWeekRule {
-    bool EvenWeekIsB = true;
-    bool MondayWeeks = false; // weeks that begin on Monday, instead of the day-of-year count
-};
 // The rule of the settings last read.
 TWeekRule WeekRuleInUse();
+// The school year the last refresh read; none without one.
+const TSchoolYear* SchoolYearInUse();
+// A date as the program in use answers it: by the settings' rule and the school year.
+TDayInfo DayInUse(const TDate& date);
 
 // Which week a date falls in, and what the window says of it.
 struct TWeekOfDate {
@@ -63,7 +64,13 @@ struct TRefresh {
     bool OwnEditCaptions = false; // the language lacks the edit button's captions: built-in ones stand in
     TTimetableOutcome Timetable = TTimetableOutcome::OpenFailed;
     std::optional<EInOutError> Error; // why the data file could not be read
+    // The school year beside the data file: what holds of it, the lines left out, and why
+    // it could not be read. Read only when the file exists.
+    std::optional<TSchoolYear> SchoolYear;
+    std::vector<TYearProblem> YearProblems;
+    std::optional<EIniReadError> YearError;
     TDate Date{};
+    TDayInfo Day;
     TWeekOfDate Week;
     std::string Title; // the window title
 };
@@ -79,5 +86,6 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
 
 // "<program title> - ": how the window's title and the grid's name begin.
 std::string TitleStart(const std::string& programTitle);
-// "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"
-std::string WindowTitle(const TWindowTexts& texts, const TWeekOfDate& week);
+// "<title> - <day> - <parity word>/<letter> <week word> (c) Pelvanto"; on a break its
+// name stands for the day.
+std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day);

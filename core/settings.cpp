@@ -21,6 +21,9 @@ TSettings LoadSettings() {
     if (!ini.SectionExists(SettingsSection)) {
         ini.WriteString(SettingsSection, KeyDataFile, defaultDataFile);
         ini.WriteBool(SettingsSection, KeyEvenWeekIsB, true);
+        // A new user's weeks begin on Monday; a file without the key is the older
+        // program's, and keeps its day-of-year weeks.
+        ini.WriteBool(SettingsSection, KeyMondayWeeks, true);
     }
     TSettings s;
     s.DataFileName = ResolveDataFile(ini.ReadString(SettingsSection, KeyDataFile, defaultDataFile), SettingsDir());

@@ -1,5 +1,8 @@
 // Any bytes as an INI file: reading any key never fails, and writing a key then
 // reading it back gives the written value while every other line keeps its bytes.
+// The same bytes as a file of day changes: whatever is read is a change a lesson can
+// hold, and setting a change writes a file that reads back as exactly what was meant.
+#include "day_changes.hpp"
 #include "fuzz_util.hpp"
 #include "ini.hpp"
 #include "safe_file.hpp"
@@ -33,6 +36,36 @@ std::string Clean(std::string_view s, std::string_view banned) {
     return out;
 }
 
+void CheckDayChanges(const std::string& bytes, const std::string& value) {
+    const std::string path = ScratchDir() + "/" + DayChangesName;
+    PutFile(path, bytes);
+    TDayChangeMap expected = ReadDayChanges(path).Days;
+    for (const auto& [date, day] : expected) {
+        FUZZ_CHECK(ParseIsoDate(FormatIsoDate(date)) == date);
+        bool any = false;
+        for (const auto& change : day) {
+            FUZZ_CHECK(!change || change->size() <= MaxLessonLength);
+            any = any || change.has_value();
+        }
+        FUZZ_CHECK(any);
+    }
+    const TDate date{2027, 1, 12};
+    const int lesson = static_cast<int>(value.size() % LessonsPerDay);
+    std::optional<std::string> change;
+    if (value != "-") change = value.substr(0, MaxLessonLength);
+    SetDayChange(path, date, lesson, change);
+    expected[date][static_cast<std::size_t>(lesson)] = change;
+    const long oldest = DayNumber(Today()) - DayChangeKeptDays;
+    std::erase_if(expected, [&](const auto& entry) {
+        bool any = false;
+        for (const auto& c : entry.second) any = any || c.has_value();
+        return !any || DayNumber(entry.first) < oldest;
+    });
+    const TDayChanges reread = ReadDayChanges(path);
+    FUZZ_CHECK(reread.Problems.empty());
+    FUZZ_CHECK(reread.Days == expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string before(in);
     const std::string path = ScratchDir() + "/fuzz.ini";
     PutFile(path, before);
+
+    CheckDayChanges(before, value);
 
     TIniFile ini(path);
     const std::string old = ini.ReadString(section, key, "\x01");

@@ -2,10 +2,14 @@
 
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
+#include "day_changes.hpp"
 #include "dialog_names.hpp"
+#include "ini.hpp"
 #include "message_boxes.hpp"
 #include "safe_file.hpp"
+#include "settings.hpp"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,8 +26,14 @@ namespace {
 
 QDate ToQDate(const TDate& date) { return QDate(date.Year, date.Month, date.Day); }
 
-// The last day to export, from today on; none when the user cancels.
-std::optional<QDate> AskLastDay(QWidget* owner, const QString& title, const TDate& today) {
+struct TRange {
+    QDate LastDay;
+    bool WholeWeek = false;
+};
+
+// The last day to export, from today on, and whether the export begins on the first day
+// of the week shown; none when the user cancels.
+std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDate& today) {
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("CalendarRange"));
     dialog.setWindowTitle(title);
@@ -35,32 +45,45 @@ std::optional<QDate> AskLastDay(QWidget* owner, const QString& title, const TDat
     auto* label = new QLabel(Text(TText::CalendarLastDay), &dialog);
     label->setBuddy(lastDay);
     lastDay->setAccessibleName(label->text());
+    auto* wholeWeek = new QCheckBox(Text(TText::CalendarWholeWeek), &dialog);
+    wholeWeek->setObjectName(QStringLiteral("WholeWeek"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(label, lastDay);
+    layout->addRow(wholeWeek);
     layout->addRow(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return lastDay->date();
+    return TRange{lastDay->date(), wholeWeek->isChecked()};
 }
 
 std::string Utf8(const std::string& ansi) { return FromAnsi(ansi).toStdString(); }
 
 } // namespace
 
+TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
+    TDayChangeMap utf8 = changes;
+    for (auto& [date, day] : utf8)
+        for (auto& change : day)
+            if (change) *change = Utf8(*change);
+    return utf8;
+}
+
 void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
                              const QString& itemCaption) {
     const QString title = DialogTitle(itemCaption);
     const TDate today = Today();
-    const std::optional<QDate> lastDay = AskLastDay(owner, title, today);
-    if (!lastDay) return;
+    const std::optional<TRange> range = AskLastDay(owner, title, today);
+    if (!range) return;
+    const QDate& lastDay = range->LastDay;
 
     TCalendarExport request;
-    request.From = today;
-    request.To = {lastDay->year(), lastDay->month(), lastDay->day()};
     request.Rule = WeekRuleInUse();
+    request.From = ExportStart(today, request.Rule, range->WholeWeek);
+    request.To = {lastDay.year(), lastDay.month(), lastDay.day()};
+    if (const TSchoolYear* year = SchoolYearInUse()) request.LessonDays = LessonDaysOfYear(request.Rule, *year);
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -70,10 +93,18 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     request.Title = Utf8(LangText(TText::ProgramTitle));
     request.WeekWord = Utf8(LangText(TText::WeekWord));
     request.Stamp = std::time(nullptr);
+    try {
+        request.Changes = Utf8Changes(ReadDayChanges(DayChangesFile(DataFileName)).Days);
+        request.TimetableId = TimetableId();
+        request.Earlier = ReadExportRecord(ExportRecordFile(), request.TimetableId);
+    } catch (const std::exception& error) {
+        return messages.Error(ErrorText(error));
+    }
     const TCalendarFile file = CalendarFile(request);
     const QString report =
         FillIn(Text(TText::CalendarReport), {QString::number(file.Events), QString::number(file.Untimed)});
-    if (file.Events == 0) return messages.Information(report);
+    // Events of an earlier export to cancel are worth a file even with no lesson left.
+    if (file.Events == 0 && file.Cancelled == 0) return messages.Information(report);
 
     const QString suggested = SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)), QStringLiteral("ics"));
     QFileDialog dialog(owner, title, QFileInfo(suggested).path(), QStringLiteral("iCalendar (*.ics)"));
@@ -83,10 +114,12 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     if (dialog.exec() != QDialog::Accepted) return;
     const QString fileName = dialog.selectedFiles().value(0);
     try {
-        SafeReplaceFile(QFile::encodeName(fileName).toStdString(), file.Text);
+        SaveCalendar(QFile::encodeName(fileName).toStdString(), file, request.TimetableId);
     } catch (const EFileError& error) {
         return messages.Error(FillIn(Text(TText::CannotSave), {QDir::toNativeSeparators(fileName),
                                                                QString::fromLocal8Bit(error.SystemText.c_str())}));
+    } catch (const EIniFileException& error) {
+        return messages.Error(ErrorText(error));
     }
     messages.Information(report);
 }

@@ -18,10 +18,12 @@
 #include "message_boxes.hpp"
 #include "print/print_module.hpp"
 #include "print/print_page.hpp"
+#include "print/year_page.hpp"
 #include "program_paths.hpp"
 #include "qt_translations.hpp"
 #include "recovery.hpp"
 #include "refresh.hpp"
+#include "school_year_dialog.hpp"
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
 
@@ -29,6 +31,9 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -241,6 +246,9 @@ void TForm1::BuildControls() {
     Nyomtatas1 = item("Nyomtatas1", Text(TText::PrintCaption), &TForm1::Nyomtatas1Click);
     PdfMentes1 = item("PdfMentes1", Text(TText::PdfCaption), &TForm1::PdfMentes1Click);
     Naptar1 = item("Naptar1", Text(TText::CalendarCaption), &TForm1::Naptar1Click);
+    Tanev1 = item("Tanev1", Text(TText::SchoolYearCaption), &TForm1::Tanev1Click);
+    TanevNyomtatas1 = item("TanevNyomtatas1", Text(TText::PrintYearCaption), &TForm1::TanevNyomtatas1Click);
+    TanevPdf1 = item("TanevPdf1", Text(TText::PdfYearCaption), &TForm1::TanevPdf1Click);
 
     auto* menuKey = new QShortcut(this);
     menuKey->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -312,16 +320,59 @@ void TForm1::FormCreate() {
         EnterEditMode();
         break;
     case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
-    case TTimetableOutcome::Read: ShowWeek(refresh.Week.Letter, StoredTable); break;
+    case TTimetableOutcome::Read: ShowWeek(refresh.Day.Letter, StoredTable); break;
     }
-    ShowToday(refresh.Week);
-    const int weekday = refresh.Week.Weekday;
-    if (refresh.Week.MarkerShown) nyil->move((weekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
-    nyil->setVisible(refresh.Week.MarkerShown);
-    nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(weekday)])); // not the arrow
+    ShownDay = refresh.Day;
+    ShowToday(refresh.Day);
+    // The column of the lessons that run today: a make-up day's is the weekday it runs as.
+    const bool marked = refresh.Day.SchoolDay;
+    if (marked) nyil->move((refresh.Day.LessonWeekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
+    nyil->setVisible(marked);
+    nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(refresh.Day.Weekday)])); // not the arrow
     setWindowTitle(FromAnsi(refresh.Title));
+    ShowLetterChoice(refresh);
+    MarkLesson();
     if (LessonClock) LessonClock->Check(); // the times, the lead or the timetable may have changed
     ShowLessonsInTray();
+    ShowYearNotice(refresh);
+}
+
+void TForm1::ShowLetterChoice(const TRefresh& refresh) {
+    // The year's page needs a year.
+    TanevNyomtatas1->setEnabled(refresh.SchoolYear.has_value());
+    TanevPdf1->setEnabled(refresh.SchoolYear.has_value());
+    ThisWeekMode = refresh.Settings.MondayWeeks || refresh.SchoolYear;
+    if (!ThisWeekMode) {
+        ParosParatlan->setTitle(FromAnsi(refresh.Texts[TText::ParityBoxCaption]));
+        ParosParatlan->setAccessibleDescription(QString());
+        AParos->setText(FromAnsi(refresh.Texts[TText::EvenWeek]));
+        AParatlan->setText(FromAnsi(refresh.Texts[TText::OddWeek]));
+        return;
+    }
+    // Asked of the week a wall calendar shows, which the user can check.
+    ParosParatlan->setTitle(Text(TText::ThisWeekBox));
+    const TDate& monday = refresh.Day.ShownMonday;
+    ParosParatlan->setAccessibleDescription(
+        QDate(monday.Year, monday.Month, monday.Day).toString(Qt::ISODate));
+    AParos->setText(QStringLiteral("A"));
+    AParatlan->setText(QStringLiteral("B"));
+    const QSignalBlocker blockParos(AParos), blockParatlan(AParatlan);
+    (refresh.Day.Letter == 'A' ? AParos : AParatlan)->setChecked(true);
+}
+
+void TForm1::ShowYearNotice(const TRefresh& refresh) {
+    // What is told, whatever the language: told again only when it changes.
+    std::string notice = refresh.YearError ? refresh.YearError->what() : "";
+    for (const TYearProblem& p : refresh.YearProblems)
+        notice += p.Section + '\0' + p.Key + '\0' + std::to_string(static_cast<int>(p.Fault)) + '\0';
+    if (notice == ShownYearNotice) return;
+    ShownYearNotice = notice;
+    if (refresh.YearError) return Messages.Error(ErrorText(*refresh.YearError));
+    if (refresh.YearProblems.empty()) return;
+    QString text = FillIn(Text(TText::YearProblems),
+                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(DataFileName).c_str()))});
+    for (const TYearProblem& problem : refresh.YearProblems) text += QLatin1Char('\r') + YearProblemText(problem);
+    Messages.Information(text);
 }
 
 void TForm1::ShowTexts(const TWindowTexts& texts) {
@@ -330,9 +381,6 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     EditCaptionShown = text(TText::EditCaption);
     EditingCaptionShown = text(TText::EditingCaption);
     szerkesztes->setText(EditCaptionShown);
-    ParosParatlan->setTitle(text(TText::ParityBoxCaption));
-    AParos->setText(text(TText::EvenWeek));
-    AParatlan->setText(text(TText::OddWeek));
     QStringList dayNames;
     QLabel* dayLabels[] = {l1, l2, l3, l4, l5};
     for (int day = 0; day < DaysPerWeek; ++day) {
@@ -350,6 +398,9 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Csengetes1->setText(text(TText::TimesCaption));
     menubutton->setText(Text(TText::MenuButton));
     Naptar1->setText(text(TText::CalendarCaption));
+    Tanev1->setText(Text(TText::SchoolYearCaption));
+    TanevNyomtatas1->setText(Text(TText::PrintYearCaption));
+    TanevPdf1->setText(Text(TText::PdfYearCaption));
     if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
     NameGrid();
 }
@@ -362,7 +413,7 @@ void TForm1::CheckParity(bool evenWeekIsB) {
         const QSignalBlocker blockParos(AParos), blockParatlan(AParatlan);
         checked->setChecked(true);
     }
-    AParatlanClick();
+    SaveParity(AParatlan->isChecked());
 }
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
@@ -391,9 +442,9 @@ void TForm1::NameGrid() {
 }
 
 // In viewing mode the keyboard starts on today's first lesson, and nothing is selected.
-void TForm1::ShowToday(const TWeekOfDate& week) {
-    const int column = week.MarkerShown ? week.Weekday - 1 : 0;
-    if (week.MarkerShown) {
+void TForm1::ShowToday(const TDayInfo& day) {
+    const int column = day.SchoolDay ? day.LessonWeekday - 1 : 0;
+    if (day.SchoolDay) {
         QTableWidgetItem* header = dsiplord->horizontalHeaderItem(column); // the day's name, to screen readers
         header->setText(FillIn(Text(TText::TodayColumn), {header->text()}));
     }
@@ -507,7 +558,16 @@ void TForm1::BitBtn2Click() {
     RecordEdit();
 }
 
-void TForm1::AParatlanClick() { SaveParity(AParatlan->isChecked()); }
+// Takes effect, as the parity always has, when editing ends.
+void TForm1::AParatlanClick() {
+    if (!ThisWeekMode) return SaveParity(AParatlan->isChecked());
+    const char letter = AParos->isChecked() ? 'A' : 'B';
+    if (SchoolYearInUse()) return WriteWeekLetter(SchoolYearPath(DataFileName), ShownDay.ShownMonday, letter);
+    // The same key as ever, so the older program reads it: the parity that gives the
+    // week shown today this letter.
+    const bool odd = MondayWeekNumber(ShownDay.ShownMonday) % 2 != 0;
+    SaveParity(letter == 'A' ? odd : !odd);
+}
 
 void TForm1::ExitButtonClick() { close(); }
 
@@ -616,7 +676,7 @@ TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
 bool TForm1::NeedsRefresh() const { return HandlersRunning == 1 && !InEditMode() && ClockKey() != ShownKey; }
 
 TPrintedPage TForm1::PrintedPage() const {
-    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse());
+    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse(), SchoolYearInUse());
     const TTimetable table = TableAsItStands();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -643,11 +703,26 @@ TTimetable TForm1::TableAsItStands() const {
 
 void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItStands(), Naptar1->text()); }
 
+// Shows at once outside edit mode, when editing ends in it, as the week rule does.
+void TForm1::Tanev1Click() {
+    if (EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) FormCreate();
+}
+
+void TForm1::TanevNyomtatas1Click() {
+    if (const TSchoolYear* year = SchoolYearInUse())
+        PrintModule().PrintSchoolYear(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+}
+
+void TForm1::TanevPdf1Click() {
+    if (const TSchoolYear* year = SchoolYearInUse())
+        PrintModule().SaveSchoolYearPdf(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+}
+
 TMarkedLesson TForm1::MarkDue() const {
     const TMoment now = ClockNow();
-    const TWeekOfDate today = WeekOfDate(now.Date, WeekRuleInUse());
-    const bool currentWeekShown = !InEditMode() && ShownWeek() == today.Letter;
-    return currentWeekShown ? MarkedLesson(LessonTimes, today.Weekday, now.Time) : TMarkedLesson{};
+    const TDayInfo today = DayInUse(now.Date);
+    const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
+    return currentWeekShown ? MarkedLesson(LessonTimes, today.LessonWeekday, now.Time) : TMarkedLesson{};
 }
 
 void TForm1::MarkLesson() {
@@ -730,9 +805,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 QMenu* TForm1::PopupMenu() {
     if (!PopupMenu1) {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1});
+        PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
-        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1});
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, TanevNyomtatas1, TanevPdf1});
         PopupMenu1->addSeparator();
         StartAtLogin1 = Named(PopupMenu1->addAction(Text(TText::StartAtLogin)), "StartAtLogin1");
         StartAtLogin1->setCheckable(true);

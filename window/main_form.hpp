@@ -5,6 +5,7 @@
 #include "language.hpp"
 #include "edit_session.hpp"
 #include "lesson_times.hpp"
+#include "school_year.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>
@@ -30,7 +31,7 @@ struct TReminder;
 struct TPrintedPage;
 
 class TWindowTexts;
-struct TWeekOfDate;
+struct TRefresh;
 
 // Ends the program at once with the given exit status, writing nothing more. If one
 // returns (as a test's may), the refresh that called it goes no further.
@@ -107,6 +108,9 @@ private:
     QAction* PdfMentes1;
     QAction* Csengetes1; // lesson times
     QAction* Naptar1;    // export to calendar
+    QAction* Tanev1;     // the school year
+    QAction* TanevNyomtatas1; // the school year printed
+    QAction* TanevPdf1;       // ... or saved as a PDF
     QAction* StartAtLogin1 = nullptr; // made with the pop-up menu
     TLessonMarker* oramarker;
     TLessonTimes LessonTimes;
@@ -144,6 +148,9 @@ private:
     void PdfMentes1Click();
     void Csengetes1Click();
     void Naptar1Click();
+    void Tanev1Click();
+    void TanevNyomtatas1Click();
+    void TanevPdf1Click();
     void dsiplordSetEditText(int column, int row, const QString& text);
     void dsiplordCellsReplaced(int cutTexts, int droppedTexts);
 
@@ -171,7 +178,16 @@ private:
     void CheckParity(bool evenWeekIsB);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
-    void ShowToday(const TWeekOfDate& week);
+    void ShowToday(const TDayInfo& day);
+    // The letter buttons: which weeks are A weeks by the day-of-year count; with Monday
+    // weeks or a school year, which letter the week shown today has.
+    bool ThisWeekMode = false;
+    TDayInfo ShownDay; // today, as the last refresh found it
+    void ShowLetterChoice(const TRefresh& refresh);
+    // The school-year file's lines left out, or why it could not be read: told once,
+    // and again only when it changes.
+    std::string ShownYearNotice;
+    void ShowYearNotice(const TRefresh& refresh);
     // Both weeks as they stand: as stored, or in edit mode as typed. Nothing is saved.
     TPrintedPage PrintedPage() const;
     // The timetable as it stands: as stored, or in edit mode as typed. Nothing is saved.

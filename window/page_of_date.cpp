@@ -1,14 +1,15 @@
 // The page's texts, week and lesson times, worked out in the program itself: they come
 // from the language and settings files, which the print module does not read.
 #include "print/print_page.hpp"
+#include "print/year_page.hpp"
 
 #include "cp1250.hpp"
 #include "lesson_times_dialog.hpp"
 #include "refresh.hpp"
 
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
+TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule, const TSchoolYear* year) {
     const TWindowTexts texts = TWindowTexts::Read();
-    const TWeekOfDate week = WeekOfDate(today, rule);
+    const TDayInfo week = DayInfo(today, rule, year);
     TPrintedPage page;
     page.Title = FromAnsi(texts[TText::ProgramTitle]);
     page.Date = QDate(today.Year, today.Month, today.Day);
@@ -18,4 +19,26 @@ TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule) {
     page.ParityWord = FromAnsi(texts[week.ParityWord]);
     for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
     return page;
+}
+
+TPrintedYear YearOfPrint(const TSchoolYear& year, const TDate& today) {
+    const QStringList labels = Text(TText::YearPageLabels).split(QLatin1Char('|'));
+    TPrintedYear printed;
+    printed.Title = Text(TText::ProgramTitle);
+    const QString years =
+        QStringLiteral("%1/%2").arg(year.FirstDay.Year).arg(year.LastDay.Year % 100, 2, 10, QLatin1Char('0'));
+    printed.Heading = FillIn(labels.value(0), {years});
+    printed.Date = QDate(today.Year, today.Month, today.Day);
+    printed.Columns = labels.mid(1, 4);
+    for (const TYearWeek& week : YearWeeks(year)) {
+        QStringList notes;
+        for (const std::string& name : week.Breaks) notes << FromAnsi(name);
+        for (const TMakeUpDay& m : week.MakeUpDays)
+            notes << FromAnsi(FormatDate(m.Date)) + QStringLiteral(" = ") + Text(DayName(m.Weekday)) +
+                         (m.Letter ? QStringLiteral(" ") + QLatin1Char(m.Letter) : QString());
+        printed.Rows.append({FromAnsi(FormatDate(week.Monday)), QString::number(week.IsoWeek),
+                             week.Letter ? QString(QLatin1Char(week.Letter)) : QStringLiteral("\u2013"),
+                             notes.join(QStringLiteral(", "))});
+    }
+    return printed;
 }

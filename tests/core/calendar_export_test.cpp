@@ -1,9 +1,14 @@
 #include "calendar_export.hpp"
 
+#include "ini.hpp"
+#include "program_paths.hpp"
+#include "safe_file.hpp"
+#include "settings.hpp"
 #include "test_util.hpp"
 
 #include <cstdio>
 #include <sys/wait.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -72,6 +77,8 @@ std::vector<std::string> ParsedEvents(const std::filesystem::path& file) {
 
 class CalendarFileTest : public ProgramDirTest {
 protected:
+    static constexpr const char* Id = "0123456789abcdef0123456789abcdef";
+
     // Lessons 1 and 3 timed, 2 not; a few lessons in each week, one of them untimed.
     TCalendarExport Request() const {
         TCalendarExport r;
@@ -91,6 +98,7 @@ protected:
                   "Gimn\xC3\xA1zium, \xC3\xA1ll\xC3\xADtotta: \xC3\xA9n";
         r.WeekWord = "h\xC3\xA9t";
         r.Stamp = 1736500000; // 2025-01-10 09:06:40 UTC
+        r.TimetableId = Id;
         return r;
     }
 
@@ -110,10 +118,10 @@ protected:
                 const char* times = lesson == 0 ? "T08:00:00\t%sT08:45:00" : "T09:50:00\t%sT10:35:00";
                 char span[64];
                 std::snprintf(span, sizeof span, times, date);
-                char uid[32];
-                std::snprintf(uid, sizeof uid, "202501%02d-%d@pelvanto", 13 + i, lesson + 1);
+                char uid[80];
+                std::snprintf(uid, sizeof uid, "%s-202501%02d-%d@pelvanto", Id, 13 + i, lesson + 1);
                 events.push_back(std::string(date) + span + "\t" + text + "\t" + r.Title + " - " + letter + " " +
-                                 r.WeekWord + "\t" + uid + "\t2025-01-10 09:06:40");
+                                 r.WeekWord + "\t" + uid + "\t2025-01-10 09:06:40\t0\t");
             }
         }
         return events;
@@ -194,6 +202,301 @@ TEST_F(CalendarFileTest, DatesRunOverMonthsAndYears) {
          {"DTSTART:20231229T080000", "DTSTART:20240101T080000", "DTSTART:20240229T080000", "DTSTART:20240301T080000"})
         EXPECT_NE(file.Text.find(day), std::string::npos) << day;
     EXPECT_EQ(file.Text.find("DTSTART:20231230"), std::string::npos);
+}
+
+// With a school year: nothing on a break or a holiday, and the make-up Saturday has the
+// lessons of the Monday it runs as, of its week's letter.
+TEST_F(CalendarFileTest, TheSchoolYearDecidesTheDays) {
+    TCalendarExport r;
+    r.Times[0] = TLessonSpan{8 * 60, 8 * 60 + 45};
+    const char* const names[2][5] = {{"A-h", "A-k", "A-sze", "A-cs", "A-p"}, {"B-h", "B-k", "B-sze", "B-cs", "B-p"}};
+    for (int week = 0; week < 2; ++week)
+        for (int day = 0; day < DaysPerWeek; ++day) r.Lessons[week][day][0] = names[week][day];
+    r.Title = "Pelvanto";
+    r.WeekWord = "week";
+    TSchoolYear year;
+    year.FirstDay = {2026, 9, 1};
+    year.LastDay = {2027, 6, 18};
+    year.BreakDays = {{"T\xE9li sz\xFCnet", {{2026, 12, 21}, {2027, 1, 3}}}, {"Nemzeti \xFCnnep", {{2027, 3, 15}, {2027, 3, 15}}}};
+    year.MakeUpDays = {{{2026, 12, 19}, 1, 0}};
+    year.WeekLetters = {{{2027, 1, 4}, 'A'}};
+    r.LessonDays = LessonDaysOfYear(r.Rule, year);
+    r.From = {2026, 12, 14};
+    r.To = {2027, 1, 12};
+    const TCalendarFile file = CalendarFile(r);
+    WriteBytes(Path("year.ics"), file.Text);
+    std::vector<std::string> days;
+    for (const std::string& event : ParsedEvents(Path("year.ics"))) {
+        const std::size_t summary = event.find('\t', event.find('\t') + 1) + 1; // after the start and the end
+        days.push_back(event.substr(0, 10) + " " + event.substr(summary, event.find('\t', summary) - summary));
+    }
+    // Weeks from 31 August alternate from A: the week of 14 December is B; the school set
+    // the week of 4 January to A.
+    const std::vector<std::string> expected = {
+        "2026-12-14 B-h", "2026-12-15 B-k", "2026-12-16 B-sze", "2026-12-17 B-cs", "2026-12-18 B-p",
+        "2026-12-19 B-h", "2027-01-04 A-h", "2027-01-05 A-k", "2027-01-06 A-sze", "2027-01-07 A-cs",
+        "2027-01-08 A-p", "2027-01-11 B-h", "2027-01-12 B-k"};
+    EXPECT_EQ(days, expected);
+    EXPECT_EQ(file.Events, 13);
+
+    // The one-day holiday alone is left out of its week.
+    r.From = {2027, 3, 15};
+    r.To = {2027, 3, 16};
+    const TCalendarFile holiday = CalendarFile(r);
+    EXPECT_EQ(holiday.Events, 1);
+    EXPECT_EQ(holiday.Text.find("DTSTART:20270315"), std::string::npos);
+}
+
+// An event as the parser read it: the fields ics_events.py prints.
+struct TParsedEvent {
+    std::string Start, End, Summary, Description, Uid, Stamp, Sequence, Status;
+};
+
+std::vector<TParsedEvent> Events(const std::filesystem::path& file) {
+    std::vector<TParsedEvent> events;
+    for (const std::string& line : ParsedEvents(file)) {
+        std::vector<std::string> f;
+        for (std::size_t begin = 0;;) {
+            const std::size_t tab = line.find('\t', begin);
+            f.push_back(line.substr(begin, tab == std::string::npos ? std::string::npos : tab - begin));
+            if (tab == std::string::npos) break;
+            begin = tab + 1;
+        }
+        EXPECT_EQ(f.size(), 8u) << line;
+        f.resize(8);
+        events.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
+    }
+    return events;
+}
+
+// The event that starts at this local time ("2025-01-14T08:00:00"), if there is one.
+const TParsedEvent* StartingAt(const std::vector<TParsedEvent>& events, const std::string& start) {
+    for (const TParsedEvent& e : events)
+        if (e.Start == start) return &e;
+    return nullptr;
+}
+
+// A change shows on its own date only: the new text, or no event for a cancelled lesson.
+TEST_F(CalendarFileTest, DayChangesGoInOnTheirDateOnly) {
+    TCalendarExport r = Request();
+    r.Rule = {true, true}; // Monday weeks: 13 to 17 January A, 20 to 24 January B
+    r.Lessons[0][1][0] = "Biol\xC3\xB3gia";
+    r.Lessons[0][1][2] = "T\xC3\xB6rt\xC3\xA9nelem";
+    r.Changes[{2025, 1, 14}][0] = "Biol\xC3\xB3gia (helyettes)";
+    r.Changes[{2025, 1, 14}][2] = "";               // cancelled
+    r.Changes[{2025, 1, 14}][1] = "";               // a cancelled lesson without a time
+    r.Changes[{2025, 1, 16}][0] = "Rendk\xC3\xADv\xC3\xBCli"; // a lesson where the timetable has none
+    r.Changes[{2025, 1, 18}][0] = "Saturday";        // no lessons at the weekend, changed or not
+    const TCalendarFile file = CalendarFile(r);
+    WriteBytes(Path("changes.ics"), file.Text);
+    const std::vector<TParsedEvent> events = Events(Path("changes.ics"));
+    ASSERT_EQ(static_cast<int>(events.size()), file.Events);
+    const TParsedEvent* changed = StartingAt(events, "2025-01-14T08:00:00");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Summary, "Biol\xC3\xB3gia (helyettes)");
+    EXPECT_FALSE(StartingAt(events, "2025-01-14T09:50:00")); // cancelled
+    const TParsedEvent* added = StartingAt(events, "2025-01-16T08:00:00");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Summary, "Rendk\xC3\xADv\xC3\xBCli");
+    EXPECT_FALSE(StartingAt(events, "2025-01-18T08:00:00"));
+    EXPECT_EQ(file.Untimed, 2); // the two untimed timetable lessons of Monday 13 and Thursday 23 January
+    // Without the changes, the same export has Tuesday's lessons as the timetable has them.
+    r.Changes.clear();
+    WriteBytes(Path("plain.ics"), CalendarFile(r).Text);
+    const std::vector<TParsedEvent> plain = Events(Path("plain.ics"));
+    ASSERT_TRUE(StartingAt(plain, "2025-01-14T09:50:00"));
+    EXPECT_EQ(StartingAt(plain, "2025-01-14T08:00:00")->Summary, "Biol\xC3\xB3gia");
+    EXPECT_FALSE(StartingAt(plain, "2025-01-16T08:00:00"));
+}
+
+// Which lessons run on a date can come from elsewhere (a school year's calendar): a
+// holiday has none, and a school Saturday may teach a weekday's lessons.
+TEST_F(CalendarFileTest, TheDaysCanComeFromTheSchoolYear) {
+    TCalendarExport r = Request();
+    r.LessonDays = [](const TDate& date) -> std::optional<TLessonDay> {
+        if (date == TDate{2025, 1, 13}) return std::nullopt;             // a holiday
+        if (date == TDate{2025, 1, 18}) return TLessonDay{'A', 3};       // Saturday teaches A Wednesday
+        if (IsoWeekday(date) > 5) return std::nullopt;
+        return TLessonDay{'A', IsoWeekday(date)};
+    };
+    // The dates a change of a cell can be for: that day's lessons, the holiday skipped.
+    std::vector<std::string> dates;
+    for (const TDate& d : DatesTeaching({2025, 1, 13}, {'A', 1}, 3, r.LessonDays)) dates.push_back(FormatIsoDate(d));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-20", "2025-01-27", "2025-02-03"}));
+    dates.clear();
+    for (const TDate& d : DatesTeaching({2025, 1, 14}, {'A', 2}, 2, LessonDaysByWeekRule({true, true})))
+        dates.push_back(FormatIsoDate(d));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-14", "2025-01-28"})); // a fortnight on
+    EXPECT_TRUE(DatesTeaching({2025, 1, 13}, {'A', 6}, 1, r.LessonDays).empty());
+    WriteBytes(Path("year.ics"), CalendarFile(r).Text);
+    const std::vector<TParsedEvent> events = Events(Path("year.ics"));
+    EXPECT_FALSE(StartingAt(events, "2025-01-13T08:00:00"));
+    ASSERT_TRUE(StartingAt(events, "2025-01-20T08:00:00"));
+    EXPECT_EQ(StartingAt(events, "2025-01-20T08:00:00")->Summary, "Matek");
+    ASSERT_TRUE(StartingAt(events, "2025-01-18T09:50:00"));
+    EXPECT_EQ(StartingAt(events, "2025-01-18T09:50:00")->Summary, "Angol, n\xC3\xA9met; \\ x");
+    EXPECT_EQ(StartingAt(events, "2025-01-18T09:50:00")->Description, r.Title + " - A " + r.WeekWord);
+}
+
+// Exported, then a lesson emptied, a lesson cancelled for a day and one changed, and
+// exported again: the second file cancels the first's events of the emptied and
+// cancelled lessons under their UIDs with a higher SEQUENCE, and raises the changed one's.
+// The record of what went out is kept in a file between the two.
+TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
+    SetClock([] { return TMoment{{2025, 1, 10}, {}}; });
+    TCalendarExport first = Request();
+    const TCalendarFile one = CalendarFile(first);
+    EXPECT_EQ(one.Cancelled, 0);
+    SaveCalendar(Path("one.ics").string(), one, Id);
+    const std::vector<TParsedEvent> before = Events(Path("one.ics"));
+    for (const TParsedEvent& e : before) EXPECT_EQ(e.Sequence, "0");
+
+    TCalendarExport second = Request();
+    second.Stamp += 3600;
+    second.Earlier = ReadExportRecord(ExportRecordFile(), Id);
+    EXPECT_EQ(second.Earlier, one.Record);
+    second.Lessons[0][0][0].clear(); // Matek, A Monday (20 January): emptied
+    second.Changes[{2025, 1, 15}][2] = "";                         // Wednesday's lesson 3 cancelled
+    second.Changes[{2025, 1, 17}][0] = "\xC3\x89nek (terem 5)";    // Friday's lesson 1 changed
+    const TCalendarFile two = CalendarFile(second);
+    SaveCalendar(Path("two.ics").string(), two, Id);
+    const std::vector<TParsedEvent> after = Events(Path("two.ics"));
+
+    int cancelled = 0;
+    for (const TParsedEvent& old : before) {
+        SCOPED_TRACE(old.Uid);
+        const TParsedEvent* now = nullptr;
+        for (const TParsedEvent& e : after)
+            if (e.Uid == old.Uid) now = &e;
+        ASSERT_TRUE(now) << "every event of the first file is in the second, under its UID";
+        EXPECT_EQ(now->Start, old.Start);
+        if (old.Summary == "Matek" || old.Start == "2025-01-15T09:50:00") {
+            ++cancelled;
+            EXPECT_EQ(now->Status, "CANCELLED");
+            EXPECT_EQ(now->Sequence, "1");
+            EXPECT_EQ(now->Summary, old.Summary);
+        } else if (old.Start == "2025-01-17T08:00:00") {
+            EXPECT_EQ(now->Status, "");
+            EXPECT_EQ(now->Sequence, "1");
+            EXPECT_EQ(now->Summary, "\xC3\x89nek (terem 5)");
+        } else {
+            EXPECT_EQ(now->Status, "");
+            EXPECT_EQ(now->Sequence, "0");
+            EXPECT_EQ(now->Summary, old.Summary);
+        }
+    }
+    EXPECT_EQ(cancelled, 2); // Monday 20 January's Matek and Wednesday 15 January's lesson 3
+    EXPECT_EQ(two.Cancelled, cancelled);
+    EXPECT_EQ(after.size(), before.size());
+
+    // A third export still cancels them, at the same SEQUENCE; a lesson back gets a higher one.
+    TCalendarExport third = second;
+    third.Earlier = ReadExportRecord(ExportRecordFile(), Id);
+    third.Changes.erase({2025, 1, 15});
+    const TCalendarFile three = CalendarFile(third);
+    WriteBytes(Path("three.ics"), three.Text);
+    const std::vector<TParsedEvent> last = Events(Path("three.ics"));
+    EXPECT_EQ(StartingAt(last, "2025-01-20T08:00:00")->Status, "CANCELLED");
+    EXPECT_EQ(StartingAt(last, "2025-01-20T08:00:00")->Sequence, "1");
+    EXPECT_EQ(StartingAt(last, "2025-01-15T09:50:00")->Status, "");
+    EXPECT_EQ(StartingAt(last, "2025-01-15T09:50:00")->Sequence, "2");
+    EXPECT_EQ(three.Cancelled, 1);
+
+    // A calendar that could not be saved is not remembered.
+    EXPECT_THROW(SaveCalendar(Path("no-such-folder/x.ics").string(), three, Id), EFileError);
+    EXPECT_EQ(ReadExportRecord(ExportRecordFile(), Id), two.Record);
+}
+
+// The record keeps other timetables' sections and forgets dates more than 31 days past.
+TEST_F(CalendarFileTest, TheRecordStaysBounded) {
+    SetClock([] { return TMoment{{2025, 3, 1}, {}}; });
+    const std::string other = "fedcba9876543210fedcba9876543210";
+    TExportRecord mine, theirs;
+    mine[{DayNumber({2025, 1, 28}), 0}] = {1, true, 480, 525, 'A', "too old"};
+    mine[{DayNumber({2025, 1, 29}), 6}] = {0, false, 480, 525, 'B', "kept, \"quoted\" "};
+    mine[{DayNumber({2025, 6, 13}), 2}] = {3, false, 590, 635, 'A', "Angol, n\xC3\xA9met"};
+    theirs[{DayNumber({2025, 2, 3}), 1}] = {0, false, 540, 585, 'A', "Rajz"};
+    const std::string file = ExportRecordFile();
+    SaveExportRecord(file, other, theirs);
+    SaveExportRecord(file, Id, mine);
+    mine.erase({DayNumber({2025, 1, 28}), 0});
+    EXPECT_EQ(ReadExportRecord(file, Id), mine);
+    EXPECT_EQ(ReadExportRecord(file, other), theirs);
+    // Lines that are not records are left out.
+    WriteBytes(file, ReadBytes(file) + "[" + Id + "]\r\n20250301-8=0,0,1,2,A,x\r\n20250301-1=zz\r\n");
+    EXPECT_EQ(ReadExportRecord(file, Id), mine);
+}
+
+// Each timetable has an identifier of its own, made once and kept in its settings, so
+// two timetables exported into one calendar never share a UID.
+TEST_F(CalendarFileTest, TwoTimetablesGiveDisjointUids) {
+    std::vector<std::string> ids;
+    std::vector<std::set<std::string>> uids;
+    for (const char* folder : {"one", "two"}) {
+        std::filesystem::create_directory(Path(folder));
+        SetProgramPaths(PathsBeside(Path(folder).string()));
+        const std::string id = TimetableId();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        EXPECT_EQ(TimetableId(), id) << "made once";
+        EXPECT_EQ(TIniFile(SettingsFileName()).ReadString(SettingsSection, KeyTimetableId, ""), id);
+        ids.push_back(id);
+        TCalendarExport r = Request();
+        r.TimetableId = id;
+        WriteBytes(Path(folder) / "t.ics", CalendarFile(r).Text);
+        std::set<std::string> mine;
+        for (const TParsedEvent& e : Events(Path(folder) / "t.ics")) mine.insert(e.Uid);
+        EXPECT_EQ(mine.size(), 5u);
+        uids.push_back(mine);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    for (const std::string& uid : uids[0]) EXPECT_FALSE(uids[1].contains(uid)) << uid;
+    // A value that is not an identifier is replaced.
+    TIniFile(SettingsFileName()).WriteString(SettingsSection, KeyTimetableId, "not an id");
+    EXPECT_NE(TimetableId(), "not an id");
+}
+
+TEST_F(CalendarFileTest, WhereAnExportBeginsAndWhatTheKeptFileHolds) {
+    struct Case {
+        TDate Today;
+        TWeekRule Rule;
+        bool WholeWeek;
+        TDate Start;
+    };
+    const Case cases[] = {
+        {{2025, 1, 15}, {}, false, {2025, 1, 15}},
+        {{2025, 1, 15}, {}, true, {2025, 1, 13}},
+        {{2025, 1, 13}, {}, true, {2025, 1, 13}},
+        {{2025, 1, 18}, {}, true, {2025, 1, 13}},               // the day-of-year weeks show this week
+        {{2025, 1, 18}, {true, true}, true, {2025, 1, 20}},     // Monday weeks show the coming one
+        {{2025, 1, 19}, {true, true}, true, {2025, 1, 20}},
+        {{2025, 1, 1}, {}, true, {2024, 12, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatIsoDate(c.Today));
+        EXPECT_EQ(FormatIsoDate(ExportStart(c.Today, c.Rule, c.WholeWeek)), FormatIsoDate(c.Start));
+    }
+    const auto [from, to] = KeptCalendarRange({2025, 1, 15});
+    EXPECT_EQ(FormatIsoDate(from), "2024-12-16");
+    EXPECT_EQ(FormatIsoDate(to), "2025-06-15");
+    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2025, 3, 1}).second), "2026-01-31");
+
+    // Chosen once, kept when switched off.
+    EXPECT_FALSE(LoadKeptCalendar().On);
+    SaveKeptCalendar({true, Path("kept.ics").string()});
+    EXPECT_TRUE(LoadKeptCalendar().On);
+    SaveKeptCalendar({false, Path("kept.ics").string()});
+    EXPECT_FALSE(LoadKeptCalendar().On);
+    EXPECT_EQ(LoadKeptCalendar().File, Path("kept.ics").string());
+
+    SetClock([] { return TMoment{{2025, 1, 15}, {}}; });
+    TCalendarExport r = Request();
+    const TCalendarFile kept = WriteKeptCalendar(Path("kept.ics").string(), r);
+    const std::vector<TParsedEvent> events = Events(Path("kept.ics"));
+    EXPECT_EQ(static_cast<int>(events.size()), kept.Events);
+    EXPECT_TRUE(StartingAt(events, "2024-12-16T08:00:00") || StartingAt(events, "2024-12-16T09:50:00"));
+    EXPECT_TRUE(events.back().Start.starts_with("2025-06-1"));
+    EXPECT_EQ(ReadExportRecord(ExportRecordFile(), TimetableId()), kept.Record);
 }
 
 } // namespace

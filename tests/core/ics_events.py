@@ -1,6 +1,6 @@
 """Reads an iCalendar file with the icalendar library (Debian's python3-icalendar) and
-prints its events, one a line: start, end, summary, description, UID, DTSTAMP, tab
-separated, times in ISO form. Exits non-zero when the file does not parse cleanly,
+prints its events, one a line: start, end, summary, description, UID, DTSTAMP,
+SEQUENCE (0 when absent) and STATUS (empty when absent), tab separated, times in ISO form. Exits non-zero when the file does not parse cleanly,
 lacks a property that RFC 5545 requires, or holds a time that is not floating."""
 import sys
 
@@ -28,5 +28,6 @@ for event in calendar.walk("VEVENT"):
     if stamp.tzinfo is None or stamp.utcoffset().total_seconds() != 0:
         fail("a DTSTAMP that is not UTC")
     fields = [start.isoformat(), end.isoformat(), str(event["SUMMARY"]), str(event["DESCRIPTION"]),
-              str(event["UID"]), stamp.strftime("%Y-%m-%d %H:%M:%S")]
+              str(event["UID"]), stamp.strftime("%Y-%m-%d %H:%M:%S"), str(event.get("SEQUENCE", 0)),
+              str(event.get("STATUS", ""))]
     print("\t".join(fields))

@@ -157,7 +157,7 @@ TEST_F(UserFoldersTest, CreatesOnlyMissingFoldersPrivateAndTheFirstRunWritesTher
     const TSettings s = LoadSettings();
     EXPECT_EQ(s.DataFileName, paths.DefaultDataFile);
     EXPECT_EQ(ReadBytes(paths.SettingsFile),
-              "[Default]\r\nDBFN=" + paths.DefaultDataFile + "\r\nP\xE1ros h\xE9t:B h\xE9t=1\r\n");
+              "[Default]\r\nDBFN=" + paths.DefaultDataFile + "\r\nP\xE1ros h\xE9t:B h\xE9t=1\r\nH\xE9tf\xF5t\xF5l=1\r\n");
 }
 
 } // namespace

@@ -152,7 +152,8 @@ TEST_F(RefreshTest, MondayWeeksFromTheSettings) {
         {{2026, 12, 19}, "1", "Timetable - Saturday - Even/B week (c) Pelvanto"},
         {{2026, 12, 20}, "1", "Timetable - Sunday - Even/B week (c) Pelvanto"},
         {{2026, 12, 28}, "1", "Timetable - Monday - Odd/A week (c) Pelvanto"},
-        {{2027, 1, 4}, "1", "Timetable - Monday - Even/B week (c) Pelvanto"},
+        // The parity word is the wall calendar's: ISO week 1, after 2026's week 53.
+        {{2027, 1, 4}, "1", "Timetable - Monday - Odd/B week (c) Pelvanto"},
         {{2026, 12, 15}, "0", "Timetable - Tuesday - Even/B week (c) Pelvanto"},
         {{2026, 12, 15}, nullptr, "Timetable - Tuesday - Even/B week (c) Pelvanto"},
         {{2026, 12, 16}, nullptr, "Timetable - Wednesday - Odd/A week (c) Pelvanto"},
@@ -189,7 +190,8 @@ TEST_F(RefreshTest, FirstStartWritesTheSettingsAndFindsNoDataFile) {
     EXPECT_EQ(r.Settings.Language, "Magyar");
     EXPECT_EQ(r.Texts[TText::Monday], "H\xE9tf\xF5");
     EXPECT_EQ(r.Title, "\xD3rarend - Szerda - P\xE1ratlan/A h\xE9t (c) Pelvanto");
-    EXPECT_EQ(ReadBytes(Path(SettingsFile)), "[Default]\r\n" + DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=1\r\n");
+    EXPECT_EQ(ReadBytes(Path(SettingsFile)),
+              "[Default]\r\n" + DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=1\r\nH\xE9tf\xF5t\xF5l=1\r\n");
 }
 
 // A data file that opens but cannot be read: the texts are there for the window, and

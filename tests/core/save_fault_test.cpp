@@ -4,6 +4,7 @@
 // a forked child, so that a kill ends only the child. This program runs as an ordinary
 // user (tests/as_user.sh): a folder that refuses new files, which makes a save write in
 // place, refuses nothing to root.
+#include "day_changes.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
@@ -135,6 +136,12 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
     const std::string longValue(300, 'x');
     const std::string oldIni = "[Default]\r\nNyelv=" + longValue + "\r\nDBFN=t.dat\r\n";
     const std::string newIni = "[Default]\r\nNyelv=Magyar\r\nDBFN=t.dat\r\n";
+    // A change for one date; the save also drops a change more than 30 days past.
+    SetClock([] { return TMoment{{2027, 1, 12}, {}}; });
+    const std::string changes = Path(DayChangesName).string();
+    const std::string oldChanges = "[2026-11-02]\r\n1=aged out at this save\r\n[2027-01-11]\r\n5=\r\n";
+    const std::string newChanges = "[2027-01-11]\r\n5=\r\n[2027-01-12]\r\n3=Fizika 12\r\n";
+    auto setChange = [&] { SetDayChange(changes, {2027, 1, 12}, 2, "Fizika 12"); };
 
     struct TCase {
         const char* What;
@@ -150,6 +157,8 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
         {"settings, new file renamed over it", false, SettingsFileName(), oldIni, newIni,
          [] { SaveLanguage("Magyar"); }},
         {"settings, in place", true, SettingsFileName(), oldIni, newIni, [] { SaveLanguage("Magyar"); }},
+        {"day changes, new file renamed over it", false, changes, oldChanges, newChanges, setChange},
+        {"day changes, in place", true, changes, oldChanges, newChanges, setChange},
     };
     for (const TCase& c : cases) {
         // In place, a longer old file is cut only after the new bytes are written.

@@ -15,12 +15,14 @@ const std::string MondayKey = "H\xE9tf\xF5t\xF5l";
 TEST_F(SettingsTest, FirstRunCreatesTheFile) {
     const TSettings s = LoadSettings();
     const std::string dataFile = Dir.string() + "/timetable.dat";
-    EXPECT_EQ(ReadBytes(SettingsFileName()), "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n");
+    // A new user's weeks begin on Monday.
+    EXPECT_EQ(ReadBytes(SettingsFileName()),
+              "[Default]\r\nDBFN=" + dataFile + "\r\n" + ParityKey + "=1\r\n" + MondayKey + "=1\r\n");
     EXPECT_EQ(SettingsFileName(), Dir.string() + "/pelvanto.ini");
     EXPECT_EQ(s.DataFileName, dataFile);
     EXPECT_TRUE(s.EvenWeekIsB);
     EXPECT_EQ(s.Language, "Magyar");
-    EXPECT_FALSE(s.MondayWeeks);
+    EXPECT_TRUE(s.MondayWeeks);
 }
 
 TEST_F(SettingsTest, LanguageOnlyFileIsNoFirstRun) {
@@ -101,7 +103,7 @@ TEST_F(SettingsTest, DamagedFilesAreReadWithoutLosingAnything) {
     WriteBytes(SettingsFileName(), garbage);
     const TSettings s = LoadSettings();
     EXPECT_EQ(ReadBytes(SettingsFileName()),
-              garbage + "[Default]\r\nDBFN=" + s.DataFileName + "\r\n" + ParityKey + "=1\r\n");
+              garbage + "[Default]\r\nDBFN=" + s.DataFileName + "\r\n" + ParityKey + "=1\r\n" + MondayKey + "=1\r\n");
     EXPECT_EQ(s.DataFileName, Dir.string() + "/timetable.dat");
     EXPECT_EQ(s.Language, "Magyar");
 }

@@ -125,6 +125,7 @@ private slots:
     void mondayWeeksItem() {
         QFETCH(bool, editing);
         SetNow({2026, 12, 15});
+        Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         auto* item = Find<QAction>(*form, "Hetfotol1");
@@ -152,6 +153,7 @@ private slots:
     // A choice that cannot be saved is reported, and the check mark does not claim it.
     void mondayWeeksNotSaved() {
         SetNow({2026, 12, 15});
+        Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         const std::string missing = Dir->AnsiPath(QStringLiteral("missing"));
@@ -173,7 +175,9 @@ private slots:
         SetNow({2026, 12, 14});
         auto form = StartForm(Boxes);
         QVERIFY(Find<QAction>(*form, "Hetfotol1")->isChecked());
-        QCOMPARE(Find<QRadioButton>(*form, "AParatlan")->isChecked(), true); // even weeks are B
+        // With Monday weeks the letter buttons name this week's letter: the odd week 51 is A.
+        QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), QStringLiteral("A"));
+        QVERIFY(Find<QRadioButton>(*form, "AParos")->isChecked());
         const std::pair<TDate, const char*> days[] = {
             {{2026, 12, 14}, "A"}, {{2026, 12, 15}, "A"}, {{2026, 12, 16}, "A"}, {{2026, 12, 17}, "A"},
             {{2026, 12, 18}, "A"}, {{2026, 12, 19}, "B"}, {{2026, 12, 20}, "B"}, {{2026, 12, 21}, "B"},

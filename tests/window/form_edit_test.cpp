@@ -318,6 +318,29 @@ private slots:
         QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 4, 4), QByteArray("Zene"));
     }
 
+    // A click on the selected cell, then typing at once, before the double-click time is
+    // over: every letter goes into the cell, in place of its old text.
+    void clickOnSelectedCellThenTypeAtOnce() {
+        auto form = StartEditing(TwoWeekDataFile());
+        TStringGrid* grid = Grid(*form);
+        grid->setFocus();
+        grid->SetCurrentCell(1, 2);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1); // the current cell, selected
+        QVERIFY(!CellText(*form, 1, 2).isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
+        // As the keyboard's: each key goes to the widget with the focus at its time, the
+        // editor once the first key has opened it.
+        QTest::keyClicks(nullptr, QStringLiteral("Fizika"));
+        QTest::qWait(QApplication::doubleClickInterval() + 100); // the click's own opening is due by now
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(CellText(*form, 1, 2), QStringLiteral("Fizika"));
+        QVERIFY(form->IsModified());
+        Boxes.Answers = {true};
+        Button(*form, "szerkesztes")->click();
+        QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 1, 2), QByteArray("Fizika"));
+    }
+
     // A failed save loses nothing: the window stays in edit mode as the user left it,
     // the old file stays, and a later try saves.
     void failedSaveKeepsTheEdits() {
@@ -374,6 +397,7 @@ private slots:
 
     // A parity button writes the setting at once; the week shown changes when editing ends.
     void parityTakesEffectWhenEditingEnds() {
+        Dir->WriteOlderSettings(); // the even/odd buttons belong to the older weeks
         auto form = StartEditing(TwoWeekDataFile());
         QVERIFY(Find<QRadioButton>(*form, "AParatlan")->isChecked());
         const QString title = form->windowTitle();

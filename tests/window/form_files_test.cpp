@@ -197,6 +197,7 @@ private slots:
     // The clock moves on during the refresh: Monday of week 1, then Tuesday of week 2.
     // Week shown, marker, day name, parity word and letter all come from the first.
     void oneDatePerRefresh() {
+        Dir->WriteOlderSettings(); // day-of-year weeks, where the two days differ in week
         int calls = 0;
         SetClock([&calls] { return TMoment{++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}, {}}; });
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());

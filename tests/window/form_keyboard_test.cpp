@@ -33,14 +33,15 @@ class FormKeyboardTest : public TFormTest {
 
 private slots:
     // Tab moves from cell to cell; past the last cell it goes on through the buttons in
-    // reading order, and back to the grid. Shift+Tab goes the other way round.
+    // reading order, and back to the grid. Shift+Tab goes the other way round. Of the
+    // letter buttons Tab stops at the checked one: a new user's Monday week, A.
     void tabReachesEachButtonInOrder_data() {
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("viewing") << false
                                  << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton", "dsiplord"};
         QTest::newRow("editing") << true << QStringList{"hetselect", "szerkesztes", "exitbutton", "menubutton",
-                                                        "BitBtn1",   "BitBtn2",     "AParatlan",  "dsiplord"};
+                                                        "BitBtn1",   "BitBtn2",     "AParos",     "dsiplord"};
     }
     void tabReachesEachButtonInOrder() {
         QFETCH(bool, editing);
@@ -99,6 +100,7 @@ private slots:
     // Tab reaches the checked parity button; the arrows move to the other and check
     // it, which writes the setting, and from then on Tab reaches that one.
     void arrowsChooseTheParity() {
+        Dir->WriteOlderSettings(); // the parity buttons of the day-of-year weeks
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         Button(*form, "szerkesztes")->click();
@@ -224,7 +226,7 @@ private slots:
         QTest::addColumn<bool>("forward");
         QTest::addColumn<QString>("reached");
         QTest::newRow("Ctrl+Tab") << true << "hetselect";
-        QTest::newRow("Ctrl+Shift+Tab") << false << "AParatlan";
+        QTest::newRow("Ctrl+Shift+Tab") << false << "AParos"; // the checked letter: a new user's week A
     }
     void ctrlTabLeavesAnOpenEditor() {
         QFETCH(bool, forward);

@@ -170,6 +170,7 @@ private slots:
     }
     void languageMenu() {
         QFETCH(bool, editing);
+        Dir->WriteOlderSettings(); // the even/odd captions belong to the older weeks
         Dir->Write(DataFile, TwoWeekDataFile());
         auto form = StartForm(Boxes);
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", TText::EditCaption));
@@ -220,8 +221,10 @@ private slots:
         QStringList items;
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
         QCOMPARE(items,
-                 (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption), QString(),
-                              Lang(TText::PrintCaption), Lang(TText::PdfCaption), Lang(TText::CalendarCaption)}));
+                 (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption),
+                              Lang(TText::SchoolYearCaption), QString(), Lang(TText::PrintCaption),
+                              Lang(TText::PdfCaption), Lang(TText::CalendarCaption), Lang(TText::PrintYearCaption),
+                              Lang(TText::PdfYearCaption)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

@@ -158,7 +158,7 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
 
 // A language file from before the menu's newer items.
 QByteArray WithoutMenuTexts(QByteArray languageFile) {
-    for (const char* key : {"00024=", "00025=", "00040=", "00047="}) {
+    for (const char* key : {"00024=", "00025=", "00040=", "00047=", "00080=", "00095=", "00096="}) {
         qsizetype at;
         while ((at = languageFile.indexOf(key)) >= 0)
             languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
@@ -335,23 +335,29 @@ private slots:
         QVERIFY(MenuItem(*form, "Nyomtatas1") && MenuItem(*form, "PdfMentes1"));
 
         const QStringList builtIn[] = {
-            {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba..."},
-            {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar..."}};
+            {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba...", "Tanév...",
+             "A tanév nyomtatása...", "A tanév mentése PDF-be..."},
+            {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar...", "School year...",
+             "Print the school year...", "Save the school year as PDF..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
             QStringList texts = builtIn[english];
             if (withTexts)
-                texts = QStringList{Lang(language, TText::TimesCaption), Lang(language, TText::PrintCaption),
-                                    Lang(language, TText::PdfCaption), Lang(language, TText::CalendarCaption)};
-            const QStringList expected{"Magyar", "English", Lang(language, TText::MondayWeeksItem),
-                                       texts[0], QString(), texts[1],
-                                       texts[2], texts[3]};
+                texts = QStringList{Lang(language, TText::TimesCaption),      Lang(language, TText::PrintCaption),
+                                    Lang(language, TText::PdfCaption),        Lang(language, TText::CalendarCaption),
+                                    Lang(language, TText::SchoolYearCaption), Lang(language, TText::PrintYearCaption),
+                                    Lang(language, TText::PdfYearCaption)};
+            const QStringList expected{"Magyar",  "English", Lang(language, TText::MondayWeeksItem),
+                                       texts[0],  texts[4],  QString(),
+                                       texts[1],  texts[2],  texts[3],
+                                       texts[5],  texts[6]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
-            QVERIFY(menu->actions()[4]->isSeparator());
-            QCOMPARE(menu->actions().last(), MenuItem(*form, "Naptar1"));
+            QVERIFY(menu->actions()[5]->isSeparator());
+            QCOMPARE(menu->actions()[8], MenuItem(*form, "Naptar1"));
+            QCOMPARE(menu->actions().last(), MenuItem(*form, "TanevPdf1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

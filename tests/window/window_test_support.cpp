@@ -60,6 +60,11 @@ void TProgramDir::Set(const std::string& key, const std::string& value) const {
     TIniFile(SettingsFileName()).WriteString(SettingsSection, key, value);
 }
 
+void TProgramDir::WriteOlderSettings() const {
+    Set(KeyDataFile, ProgramPaths().DefaultDataFile);
+    Set(KeyEvenWeekIsB, "1");
+}
+
 std::string TProgramDir::Setting(const std::string& key) const {
     return TIniFile(SettingsFileName()).ReadString(SettingsSection, key, "<missing>");
 }

@@ -53,6 +53,9 @@ public:
     // Writes a value of the settings file's "Default" section before the program starts.
     void Set(const std::string& key, const std::string& value) const;
     std::string Setting(const std::string& key) const;
+    // The settings file the older program's first start left: no "Hétfőtől" key, so its
+    // day-of-year weeks hold.
+    void WriteOlderSettings() const;
 
 private:
     QTemporaryDir Dir;

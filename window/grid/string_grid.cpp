@@ -379,14 +379,6 @@ void TStringGrid::ReportLostCharacters(const QStringList& places) {
     QMetaObject::invokeMethod(this, [this, places] { emit CharactersLost(places); }, Qt::QueuedConnection);
 }
 
-// Qt opens the editor of a clicked, selected cell a moment after the click, even when
-// typing has opened it meanwhile, and would start it again from the cell's old text: an
-// editor that is open stays as it is.
-bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (trigger == AllEditTriggers && index.isValid() && indexWidget(index)) return true;
-    return QTableWidget::edit(index, trigger, event);
-}
-
 void TStringGrid::ClearCells() {
     if (!Editing()) return;
     const QModelIndexList selected = selectedIndexes();
@@ -543,6 +535,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     // Tab goes from cell to cell; Ctrl+Tab leaves the grid from any cell.
     bool forward = true;
     if (IsLeavingKey(*event, forward)) return LeaveGrid(forward);
+    // After a click on the selected cell, Qt waits the double-click time before it opens
+    // the editor, and drops what is typed meanwhile. A typed character calls the wait off
+    // (as a change of the current cell does in Qt), so that it opens the editor itself.
+    const bool typed = !event->text().isEmpty() && event->text().front().isPrint() &&
+                       !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && Editing() && state() != EditingState && current.isValid())
+        QTableWidget::edit(current, CurrentChanged, nullptr);
     QTableWidget::keyPressEvent(event);
 }
 

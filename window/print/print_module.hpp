@@ -10,11 +10,14 @@
 
 class QWidget;
 struct TPrintedPage;
+struct TPrintedYear;
 
 // What the module offers: the pop-up menu's two print items, as print_menu.hpp has them.
 struct TPrintModule {
     void (*PrintTimetable)(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption);
     void (*SaveTimetablePdf)(QWidget* owner, const TPrintedPage& page, const QString& itemCaption);
+    void (*PrintSchoolYear)(QWidget* owner, const TPrintedYear& year, const QString& pdfItemCaption);
+    void (*SaveSchoolYearPdf)(QWidget* owner, const TPrintedYear& year, const QString& itemCaption);
 };
 // The program's own wording of its messages (cp1250.hpp), which the module's messages
 // use: the language in use is the program's to know.
@@ -23,9 +26,9 @@ struct TProgramTexts {
     QString (*FillIn)(const QString& text, const QStringList& args);
 };
 // The module's one exported function, extern "C" const TPrintModule* (const TProgramTexts*).
-// Its number changes whenever the tables above or TPrintedPage change shape, so that a
+// Its number changes whenever the tables above, TPrintedPage or TPrintedYear change shape, so that a
 // module of another version is not found.
-inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule1";
+inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule2";
 inline constexpr char PrintModuleFile[] = "pelvanto-print.so";
 
 // Loads the module from the program's folder (programDir, an absolute path): beside the

@@ -1,0 +1,348 @@
+// The school year in the window: breaks, a holiday, a make-up Saturday and a week the
+// school set, day by day with a set clock; the letter buttons; the school-year dialog.
+#include "window_test_support.hpp"
+
+#include "cp1250.hpp"
+#include "lesson_marker.hpp"
+#include "school_year.hpp"
+#include "settings.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+QByteArray YearFile(const char* rule) {
+    return QByteArray("[Tan\xE9v]\r\nEls\xF5 nap=2026.09.01.\r\nUtols\xF3 nap=2027-06-18\r\nEls\xF5 h\xE9t=A\r\n"
+                      "Sz\xFCnetben=") +
+           rule +
+           "\r\n[Sz\xFCnetek]\r\nT\xE9li sz\xFCnet=2026-12-21..2027-01-03\r\nNemzeti \xFCnnep=2027-03-15\r\n"
+           "\xD5szi sz\xFCnet=2026-10-26..2026-10-30\r\n"
+           "[Munkanapok]\r\n2026-12-19=1\r\n[Hetek]\r\n2027-01-04=B\r\n";
+}
+
+const char* const GoOn = "tov\xE1"
+                         "bb";
+const char* const Hold = "\xE1ll";
+
+// Lessons 1 to 7 timed from 08:00; the clock stands at 09:10, in lesson 2.
+const char* const Times = "[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=08:55-09:40\r\n3=09:50-10:35\r\n";
+
+QString TitleDay(const TForm1& form) { return form.windowTitle().section(QStringLiteral(" - "), 1, 1); }
+QString TitleParity(const TForm1& form) {
+    return form.windowTitle().section(QStringLiteral(" - "), 2).section(QLatin1Char('/'), 0, 0);
+}
+
+// The letter the window shows, where it shows it: "A", "B", or what disagreed.
+QString ShownLetter(const TForm1& form) {
+    const QString letter = Label(form, "hetl")->text();
+    const QString inTitle = form.windowTitle().section(QLatin1Char('/'), 1).left(1);
+    if (Label(form, "Label9")->text() != letter || inTitle != letter || (letter != "A" && letter != "B") ||
+        GridTexts(form) != WeekTexts(letter[0].toLatin1()))
+        return QStringLiteral("hetl %1, title %2").arg(letter, form.windowTitle());
+    return letter;
+}
+
+// The column marked as today, 1..5, by the arrow under it and by the grid's head (to
+// screen readers); 0 when none is; -1 when the two disagree.
+int MarkedColumn(const TForm1& form) {
+    QLabel* arrow = Label(form, "nyil");
+    const int byArrow = arrow->isVisible() ? (arrow->x() - 80) / 130 + 1 : 0;
+    int byHead = 0;
+    for (int column = 0; column < 5; ++column)
+        if (Grid(form)->horizontalHeaderItem(column)->text() != Lang(DayName(column + 1))) byHead = column + 1;
+    return byArrow == byHead ? byArrow : -1;
+}
+
+bool LessonMarked(const TForm1& form) { return Find<TLessonMarker>(form, "oramarker")->isVisible(); }
+
+template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 1000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) return;
+        const QPointer<T> open(dialog);
+        answer(dialog);
+        if (open && open->isVisible() && open == QApplication::activeModalWidget()) open->reject();
+    });
+    timer->start();
+}
+
+// The PDF's text laid out as on paper, as poppler's pdftotext reads it.
+QStringList PdfLines(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {QStringLiteral("<pdftotext failed>")};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// The printed line that holds text, with its runs of blanks made one.
+QString LineWith(const QStringList& lines, const QString& text) {
+    for (const QString& line : lines)
+        if (line.contains(text)) return line.simplified();
+    return QStringLiteral("<no line with %1>").arg(text);
+}
+
+} // namespace
+
+class FormYearTest : public TFormTest {
+    Q_OBJECT
+
+    TDate Now{};
+    TTimeOfDay Time{};
+    void SetNow(TDate date) {
+        Now = date;
+        SetClock([this] { return TMoment{Now, Time}; });
+    }
+    void Tick(TForm1& form) {
+        auto* timer = Find<QTimer>(form, "ClockTimer");
+        QTimerEvent event(timer->timerId());
+        QCoreApplication::sendEvent(timer, &event);
+    }
+    void cleanupTestCase() {
+        SetClock({});
+    }
+
+private slots:
+    // Each day as the window shows it, the clock moved on from day to day in one window,
+    // under both break rules.
+    void eachDayOfTheYear_data() {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("letters go on") << QByteArray(GoOn);
+        QTest::newRow("letters hold") << QByteArray(Hold);
+    }
+    void eachDayOfTheYear() {
+        QFETCH(QByteArray, rule);
+        const bool hold = rule == Hold;
+        struct Day {
+            TDate date;
+            QString title; // the day's name, or the break's
+            const char* letters;
+            int column; // marked as today, 0: none
+            int iso;    // the week shown, by the wall calendar
+        };
+        const QString winter = FromAnsi("T\xE9li sz\xFCnet"), holiday = FromAnsi("Nemzeti \xFCnnep");
+        auto day = [](int n) { return Lang("Magyar", DayName(n)); };
+        const Day days[] = {
+            {{2026, 8, 20}, day(4), "AA", 0, 36}, // summer: the first week of the year
+            {{2026, 9, 1}, day(2), "AA", 2, 36},
+            {{2026, 12, 18}, day(5), "BA", 5, 51},
+            {{2026, 12, 19}, day(6), "BA", 1, 51}, // runs as Monday
+            {{2026, 12, 20}, day(7), "BB", 0, 1},
+            {{2026, 12, 23}, winter, "BB", 0, 1},
+            {{2027, 1, 1}, winter, "BB", 0, 1},
+            {{2027, 1, 4}, day(1), "BB", 1, 1}, // the week the school set
+            {{2027, 1, 11}, day(1), "AA", 1, 2},
+            {{2027, 3, 15}, holiday, "BB", 0, 11},
+            {{2027, 3, 16}, day(2), "BB", 2, 11},
+        };
+        Time = {9, 10, 0};
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Write("tanev.ini", YearFile(rule.constData()));
+        Dir->Write(SettingsFile, "[Default]\r\nDBFN=" + QFile::encodeName(Dir->Path(DataFile)) + "\r\n" + Times);
+        SetNow(days[0].date);
+        auto form = StartForm(Boxes);
+        for (const Day& d : days) {
+            SetNow(d.date);
+            Tick(*form);
+            const QString date = QString::fromStdString(FormatDate(d.date));
+            QVERIFY2(TitleDay(*form) == d.title, qPrintable(date + ": " + form->windowTitle()));
+            QVERIFY2(ShownLetter(*form) == QString(QLatin1Char(d.letters[hold ? 1 : 0])), qPrintable(date));
+            QVERIFY2(MarkedColumn(*form) == d.column, qPrintable(date));
+            QVERIFY2(LessonMarked(*form) == (d.column != 0), qPrintable(date));
+            QVERIFY2(TitleParity(*form) == Lang(d.iso % 2 ? TText::OddWeek : TText::EvenWeek), qPrintable(date));
+        }
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // With a school year the letter buttons set this week's letter in the file; with
+    // Monday weeks they set the parity key so that this week has the letter chosen.
+    void thisWeeksLetter() {
+        SetNow({2027, 1, 12}); // a Tuesday of the week the school set to B
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Write("tanev.ini", YearFile(GoOn));
+        {
+            auto form = StartForm(Boxes);
+            QCOMPARE(ShownLetter(*form), QStringLiteral("A"));
+            Button(*form, "szerkesztes")->click();
+            auto* box = Find<QGroupBox>(*form, "ParosParatlan");
+            QCOMPARE(box->title(), Lang(TText::ThisWeekBox));
+            auto* a = Find<QRadioButton>(*form, "AParos");
+            auto* b = Find<QRadioButton>(*form, "AParatlan");
+            QCOMPARE(a->text(), QStringLiteral("A"));
+            QVERIFY(a->isChecked());
+            b->click();
+            QVERIFY(Dir->Read("tanev.ini").endsWith("2027-01-04=B\r\n2027-01-11=B\r\n"));
+            QCOMPARE(ShownLetter(*form), QStringLiteral("A")); // until editing ends
+            Button(*form, "szerkesztes")->click();
+            QCOMPARE(ShownLetter(*form), QStringLiteral("B"));
+            QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string("1")); // untouched
+        }
+        // Without the file, Monday weeks: week 1354 of Monday weeks is 11 to 17 January.
+        QVERIFY(QFile::remove(Dir->Path("tanev.ini")));
+        Dir->Set(KeyMondayWeeks, "1");
+        for (const char* letter : {"A", "B"}) {
+            auto form = StartForm(Boxes);
+            Button(*form, "szerkesztes")->click();
+            QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang(TText::ThisWeekBox));
+            Find<QRadioButton>(*form, letter[0] == 'A' ? "AParos" : "AParatlan")->click();
+            Button(*form, "szerkesztes")->click();
+            QCOMPARE(ShownLetter(*form), QString::fromLatin1(letter));
+        }
+        // The key the older program reads: 1 when even-numbered weeks of its count are B.
+        QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string(MondayWeekNumber({2027, 1, 11}) % 2 ? "0" : "1"));
+        // The day-of-year count keeps its even and odd buttons.
+        Dir->Set(KeyMondayWeeks, "0");
+        auto form = StartForm(Boxes);
+        Button(*form, "szerkesztes")->click();
+        QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang(TText::ParityBoxCaption));
+        QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang(TText::EvenWeek));
+    }
+
+    // Lines left out are told once, naming the file, the key and why; a file that cannot
+    // be read is one error box, and the program goes on without a school year.
+    void badAndUnreadableFiles() {
+        SetNow({2026, 12, 23});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Write("tanev.ini", YearFile(GoOn) + "Kar\xE1" "csony=2026-12-24\r\n");
+        {
+            auto form = StartForm(Boxes);
+            QCOMPARE(Boxes.Asked.size(), 1);
+            const QString told = Boxes.Asked.value(0);
+            QVERIFY2(told.startsWith("information: " + Worded(TText::YearProblems, {Dir->Path("tanev.ini")})),
+                     qPrintable(told));
+            QVERIFY2(told.contains(FromAnsi("[Hetek] Kar\xE1" "csony: ") + Lang(TText::FaultNotADate)), qPrintable(told));
+            QCOMPARE(TitleDay(*form), FromAnsi("T\xE9li sz\xFCnet")); // the rest holds
+            MenuItem(*form, "Angol1")->trigger();                    // another refresh: not told again
+            QCOMPARE(Boxes.Asked.size(), 1);
+        }
+        Boxes = {};
+        QVERIFY(QFile::remove(Dir->Path("tanev.ini")));
+        QVERIFY(QDir(Dir->Path(QString())).mkdir("tanev.ini"));
+        auto form = StartForm(Boxes);
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked.value(0).startsWith("error: "), qPrintable(Boxes.Asked.value(0)));
+        QVERIFY(IsWorded(Boxes.Asked.value(0).mid(7), TText::CannotRead, Dir->Path("tanev.ini")));
+        QCOMPARE(TitleDay(*form), Lang(DayName(3)));
+        QCOMPARE(MarkedColumn(*form), 3); // a Wednesday like any other
+    }
+
+    // The year on one page, a row a week, in the language in use.
+    void printTheYear() {
+        SetNow({2026, 12, 23});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QVERIFY(!MenuItem(*form, "TanevPdf1")->isEnabled()); // no year yet
+        Dir->Write("tanev.ini", YearFile(Hold));
+        MenuItem(*form, "Magyar1")->trigger();
+        QAction* pdf = MenuItem(*form, "TanevPdf1");
+        QVERIFY(pdf->isEnabled());
+        QCOMPARE(pdf->text(), Lang(TText::PdfYearCaption));
+        QString offered;
+        AnswerFileDialog(Dir->Path("tanev.pdf"), &offered);
+        pdf->trigger();
+        QCOMPARE(Boxes.Asked.join('\n'), QString());
+        QStringList lines = PdfLines(Dir->Path("tanev.pdf"));
+        QVERIFY2(LineWith(lines, "2026/27").contains(FromAnsi("tan\xE9v")), qPrintable(lines.join('\n')));
+        QCOMPARE(LineWith(lines, "2026-08-31"), QStringLiteral("2026-08-31 36 A"));
+        QCOMPARE(LineWith(lines, "2026-12-14"), "2026-12-14 51 A 2026-12-19 = " + Lang(DayName(1)));
+        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet"));
+        QCOMPARE(LineWith(lines, "2027-01-04"), QStringLiteral("2027-01-04 1 B"));
+        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep"));
+        QCOMPARE(LineWith(lines, "2027-06-14"), QStringLiteral("2027-06-14 24 A"));
+        int rows = 0;
+        for (const QString& line : lines) rows += QRegularExpression("^\\s*20\\d\\d-\\d\\d-\\d\\d ").match(line).hasMatch();
+        QCOMPARE(rows, 42);
+
+        MenuItem(*form, "Angol1")->trigger();
+        AnswerFileDialog(Dir->Path("year.pdf"), &offered);
+        MenuItem(*form, "TanevPdf1")->trigger();
+        lines = PdfLines(Dir->Path("year.pdf"));
+        QVERIFY2(LineWith(lines, "2026/27").startsWith(QStringLiteral("School year 2026/27")), qPrintable(lines.join('\n')));
+        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks"));
+        QCOMPARE(LineWith(lines, "2026-12-14"), QStringLiteral("2026-12-14 51 A 2026-12-19 = Monday"));
+    }
+
+    // The dialog: a break typed over another is refused naming its row; a good year is
+    // written and shown at once; holidays come from a calendar file's all-day events.
+    void schoolYearDialog() {
+        SetNow({2026, 12, 23});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        QAction* item = MenuItem(*form, "Tanev1");
+        QVERIFY(item);
+        QCOMPARE(item->text(), Lang(TText::SchoolYearCaption));
+        Dir->Write("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//HU\r\n"
+                                   "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20270104\r\n"
+                                   "SUMMARY:T\xC3\xA9li sz\xC3\xBCnet\r\nEND:VEVENT\r\n"
+                                   "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:20270315T080000\r\nDTEND:20270315T090000\r\n"
+                                   "SUMMARY:Timed\r\nEND:VEVENT\r\n"
+                                   "BEGIN:VEVENT\r\nUID:3\r\nDTSTART;VALUE=DATE:20270315\r\nSUMMARY:Nemzeti \r\n \xC3\xBCnnep\r\n"
+                                   "END:VEVENT\r\n"
+                                   "BEGIN:VEVENT\r\nUID:4\r\nDTSTART;VALUE=DATE:20280101\r\nSUMMARY:Later\r\nEND:VEVENT\r\n"
+                                   "END:VCALENDAR\r\n");
+        QStringList refused;
+        QString offered;
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("SchoolYear"));
+            auto* first = dialog->findChild<QDateEdit*>("FirstDay");
+            auto* last = dialog->findChild<QDateEdit*>("LastDay");
+            QVERIFY(first && last);
+            QCOMPARE(first->date(), QDate(2026, 9, 1)); // the year that runs now
+            QCOMPARE(first->accessibleName(), Text(TText::YearDialogLabels).section('|', 0, 0));
+            AnswerFileDialog(Dir->Path("holidays.ics"), &offered);
+            dialog->findChild<QPushButton*>("ImportHolidays")->click();
+            auto* breaks = dialog->findChild<QTableWidget*>("Breaks");
+            QCOMPARE(breaks->rowCount(), 2);
+            QCOMPARE(breaks->item(0, 0)->text(), FromAnsi("T\xE9li sz\xFCnet"));
+            QCOMPARE(breaks->item(0, 2)->text(), QStringLiteral("2027-01-03"));
+            QCOMPARE(breaks->item(1, 0)->text(), FromAnsi("Nemzeti \xFCnnep"));
+            // A third break overlapping the first: refused, naming its row.
+            dialog->findChild<QPushButton*>("BreaksAdd")->click();
+            breaks->item(2, 0)->setText(QStringLiteral("Karácsony"));
+            breaks->item(2, 1)->setText(QStringLiteral("2026.12.24."));
+            breaks->item(2, 2)->setText(QStringLiteral("2026-12-26"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            refused = Boxes.Asked;
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(breaks->currentRow(), 2);
+            breaks->removeRow(2);
+            dialog->findChild<QPushButton*>("MakeUpDaysAdd")->click();
+            auto* makeUps = dialog->findChild<QTableWidget*>("MakeUpDays");
+            makeUps->item(0, 0)->setText(QStringLiteral("2026-12-19"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        item->trigger();
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused[0], "information: " + Worded(TText::ImportReport, {QStringLiteral("2")}));
+        QVERIFY2(refused[1].startsWith(QStringLiteral("error: ")) && refused[1].contains(QStringLiteral(", 3. (Karácsony)")) &&
+                     refused[1].contains(Worded(TText::FaultOverlap, {FromAnsi("T\xE9li sz\xFCnet")})),
+                 qPrintable(refused[1]));
+        const TSchoolYearRead read = ReadSchoolYear(Dir->AnsiPath("tanev.ini"));
+        QVERIFY(read.Year);
+        QCOMPARE(read.Year->BreakDays.size(), std::size_t(2));
+        QCOMPARE(read.Year->MakeUpDays.size(), std::size_t(1));
+        QCOMPARE(read.Year->MakeUpDays[0].Weekday, 1);
+        QCOMPARE(TitleDay(*form), FromAnsi("T\xE9li sz\xFCnet")); // shown at once
+    }
+};
+
+QTEST_MAIN(FormYearTest)
+#include "form_year_test.moc"

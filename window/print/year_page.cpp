@@ -1,0 +1,133 @@
+#include "year_page.hpp"
+
+#include "cp1250.hpp"
+#include "looks.hpp"
+#include "safe_file.hpp"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(TText text, const QStringList& args) {
+    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
+}
+
+QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
+
+// Left-aligned from x with its baseline at y, smaller when wider than room: never cut.
+void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, QFont font) {
+    QPaintDevice* device = painter.device();
+    double width = QFontMetricsF(font, device).horizontalAdvance(text);
+    if (width > room) {
+        int size = std::max(1, int(font.pixelSize() * room / width));
+        font.setPixelSize(size);
+        while (QFontMetricsF(font, device).horizontalAdvance(text) > room && size > 1) font.setPixelSize(--size);
+    }
+    painter.setFont(font);
+    painter.drawText(QPointF(x, y), text);
+}
+
+double Baseline(const QFont& font, QPaintDevice* device, double top, double height) {
+    const QFontMetricsF metrics(font, device);
+    return top + (height + metrics.ascent() - metrics.descent()) / 2;
+}
+
+} // namespace
+
+bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF whole(0, 0, device.width(), device.height());
+    painter.fillRect(whole, White);
+    const double margin = std::min(whole.width(), whole.height()) * 0.03;
+    const QRectF area = whole.adjusted(margin, margin, -margin, -margin);
+    const double topLine = area.height() * 0.05;
+    // A row for the column heads and one for each week; rows no higher than a line of
+    // text needs, so that a short year is not spread over the page.
+    const double rows = static_cast<double>(year.Rows.size() + 1);
+    const double rowHeight = std::min((area.height() - topLine * 1.5) / rows, area.height() / 30);
+
+    const QFont titleFont = PageFont(topLine * 0.55, true);
+    const QFont dateFont = PageFont(topLine * 0.38, false);
+    const double titleBaseline = Baseline(titleFont, &device, area.top(), topLine);
+    painter.setPen(Black);
+    DrawFitted(painter, area.left(), titleBaseline, area.width() * 0.75, year.Heading, titleFont);
+    const QString date = year.Date.toString(Qt::ISODate);
+    painter.setFont(dateFont);
+    painter.drawText(QPointF(area.right() - QFontMetricsF(dateFont, &device).horizontalAdvance(date), titleBaseline),
+                     date);
+
+    // Monday's date, the week number and the letter take what they need; the breaks the rest.
+    const double widths[] = {area.width() * 0.2, area.width() * 0.1, area.width() * 0.1, area.width() * 0.6};
+    const double padding = rowHeight * 0.25;
+    const double top = area.top() + topLine * 1.5;
+    const QFont headFont = PageFont(rowHeight * 0.55, true);
+    const QFont rowFont = PageFont(rowHeight * 0.55, false);
+    auto drawRow = [&](int index, const QStringList& cells, const QFont& font) {
+        const double rowTop = top + rowHeight * index;
+        double x = area.left();
+        for (int c = 0; c < 4; ++c) {
+            DrawFitted(painter, x + padding, Baseline(font, &device, rowTop, rowHeight), widths[c] - 2 * padding,
+                       cells.value(c), font);
+            x += widths[c];
+        }
+    };
+    drawRow(0, year.Columns, headFont);
+    for (int i = 0; i < year.Rows.size(); ++i) {
+        const TPrintedYear::TRow& row = year.Rows[i];
+        drawRow(i + 1, {row.Monday, row.Week, row.Letter, row.Breaks}, rowFont);
+    }
+    QPen pen(PrintLine);
+    pen.setWidthF(std::max(1.0, rowHeight * 0.03));
+    painter.setPen(pen);
+    const double bottom = top + rowHeight * rows;
+    for (int r = 0; r <= year.Rows.size() + 1; ++r)
+        painter.drawLine(QPointF(area.left(), top + rowHeight * r), QPointF(area.right(), top + rowHeight * r));
+    double x = area.left();
+    painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    for (double w : widths) {
+        x += w;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    return painter.end();
+}
+
+void SaveYearPdf(const QString& fileName, const TPrintedYear& year) {
+    // Made in memory and saved as the timetable is, through a synced temporary file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(year.Heading);
+        writer.setCreator(QStringLiteral("Pelvanto"));
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
+        if (!PaintYearPage(writer, year)) Fail(TText::CannotSave, {shownName, TextOrBuiltIn(TText::UnknownError)});
+    }
+    try {
+        SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
+                        std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
+    } catch (const EFileError& e) {
+        Fail(TText::CannotSave, {shownName, QString::fromLocal8Bit(e.SystemText.c_str())});
+    }
+}
+
+void PrintYear(QPrinter& printer, const TPrintedYear& year) {
+    if (PaintYearPage(printer, year) && printer.printerState() != QPrinter::Error) return;
+    const QString target =
+        printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
+    Fail(TText::CannotPrint, {target});
+}

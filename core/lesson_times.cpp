@@ -6,6 +6,7 @@
 #include <algorithm>
 
 const char* const TimesSection = "Csenget\xE9s";
+const char* const KeyReminderLead = "Eml\xE9keztet\xF5";
 
 namespace {
 
@@ -135,4 +136,18 @@ std::optional<TTimeOfDay> NextLessonChange(const TLessonTimes& times, const TTim
             if (at > minute && (!next || at < *next)) next = at;
     if (!next) return std::nullopt;
     return TTimeOfDay{*next / 60, *next % 60, 0};
+}
+
+int LoadReminderLead() {
+    const std::string value(Trimmed(TIniFile(SettingsFileName()).ReadString(TimesSection, KeyReminderLead, "")));
+    if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), IsDigit))
+        return DefaultReminderLead;
+    const int minutes = std::stoi(value);
+    return minutes <= MaxReminderLead ? minutes : DefaultReminderLead;
+}
+
+void SaveReminderLead(int minutes) {
+    TIniFile ini(SettingsFileName());
+    const std::string value = std::to_string(std::clamp(minutes, 0, MaxReminderLead));
+    if (ini.ReadString(TimesSection, KeyReminderLead, "") != value) ini.WriteString(TimesSection, KeyReminderLead, value);
 }

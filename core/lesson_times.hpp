@@ -44,6 +44,18 @@ struct TTimesCheck {
 };
 TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed);
 
+// Minutes before each lesson that its reminder comes, "Emlékeztető" in the times
+// section; 0 for none. A missing key reads as the default, in a new settings file and in
+// an older one alike: reminders need lesson times, which only this program sets, so files
+// of the older Windows program see nothing new, and the first start writes nothing more.
+// A value that is not a whole number of minutes within range also reads as the default.
+extern const char* const KeyReminderLead; // in Windows-1250
+constexpr int DefaultReminderLead = 5;
+constexpr int MaxReminderLead = 120;
+int LoadReminderLead();
+// Writes nothing when the file already holds the value.
+void SaveReminderLead(int minutes);
+
 // A value that is not a time span, or that would overlap a lesson before it, leaves its
 // lesson without a time.
 TLessonTimes LoadLessonTimes();

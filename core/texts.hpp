@@ -106,6 +106,16 @@ enum class TText : TextId {
     YearDialogLabels = 97,  // the school-year dialog's labels, separated by |
     YearPageLabels = 98,  // the printed school year: %1 the years; then the column heads, separated by |
     ImportReport = 99,  // %1 breaks taken from the calendar file
+    // Reminders, the tray icon and running without the window.
+    ReminderSummary = 115,   // "%1. óra %2: %3": the lesson's number, its start and its text
+    ReminderWeek = 116,      // a reminder's body: %1 the week letter
+    ReminderChanged = 117,   // added to the body when the lesson is changed for the day
+    TrayNow = 118,           // "Most: %1. %2": the lesson going on, its number and text
+    TrayNext = 119,          // "Következő: %1. %2 %3": the next lesson, its number, text and start
+    TrayNoMoreLessons = 120, // neither a lesson going on nor one to come today
+    TrayShowWindow = 121,    // the tray menu's item that shows the window
+    StartAtLogin = 122,      // the check item that starts the program at login, without its window
+    ReminderLead = 123,      // the lesson-times dialog's field: minutes before each lesson, 0 for none
     FileTooLarge = 65, // %1 the file, %2 the most bytes read of it
     LinkRefused = 66, // %1 a link another user may have planted: not followed, nothing written
     NotSynced = 67, // %1 the file: its new bytes are written but not confirmed on disk, %2 the reason

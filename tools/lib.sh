@@ -20,8 +20,10 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fo
     fonts-dejavu-core qt6-translations-l10n)
 # The window tests read the printed page back with pdftotext, and the window's X11
 # properties with xprop on an Xvfb of their own; the core tests read the calendar file
-# back with python3-icalendar.
-TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar nginx-light)
+# back with python3-icalendar. The reminders and the program's bus name are tested on a
+# dbus-daemon of the test's own, the autostart entry with desktop-file-validate, and
+# following a publication against nginx on the loopback address.
+TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar dbus-daemon desktop-file-utils nginx-light)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,
 # and gio to start the desktop entries as a desktop would.
 PACKAGE_CHECK_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin binutils)

@@ -10,8 +10,10 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -52,11 +54,24 @@ public:
             grid->addWidget(new QLabel(QStringLiteral("\u2013"), this), lesson, 2);
             grid->addWidget(Ends[lesson], lesson, 3);
         }
+        // The reminder's lead time, under the times it counts back from.
+        Lead = new QSpinBox(this);
+        Lead->setObjectName(QStringLiteral("ReminderLead"));
+        Lead->setRange(0, MaxReminderLead);
+        Lead->setValue(LoadReminderLead());
+        const QString leadCaption = Text(TText::ReminderLead);
+        Lead->setAccessibleName(leadCaption);
+        auto* leadLabel = new QLabel(leadCaption, this);
+        leadLabel->setBuddy(Lead);
+        auto* leadRow = new QHBoxLayout;
+        leadRow->addWidget(leadLabel);
+        leadRow->addWidget(Lead);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(grid);
+        layout->addLayout(leadRow);
         layout->addWidget(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
         Starts[0]->setFocus(); // typing starts at the first lesson
@@ -82,6 +97,7 @@ public:
         }
         try {
             SaveLessonTimes(check.Times);
+            SaveReminderLead(Lead->value());
         } catch (const EIniFileException& error) {
             Messages.Error(ErrorText(error));
             return;
@@ -93,6 +109,7 @@ private:
     TMessageBoxes& Messages;
     QLineEdit* Starts[LessonsPerDay];
     QLineEdit* Ends[LessonsPerDay];
+    QSpinBox* Lead;
 };
 
 } // namespace

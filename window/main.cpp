@@ -3,10 +3,13 @@
 #include "program_identity.hpp"
 #include "program_paths.hpp"
 #include "session_end.hpp"
+#include "single_instance.hpp"
 #include "start_up.hpp"
+#include "tray.hpp"
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +33,13 @@ bool HasDisplay() {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
 
-const char* const Usage = "Usage: pelvanto [--help | --version]\n"
+const char* const Usage = "Usage: pelvanto [--help | --version | --background]\n"
                           "Shows the school timetable of this week, \"A\" or \"B\", in a window.\n"
                           "\n"
-                          "  --help     print this help and exit\n"
-                          "  --version  print the version and exit\n"
+                          "  --background  start with the tray icon and the reminders only; the\n"
+                          "                window opens from the tray or when pelvanto is started again\n"
+                          "  --help        print this help and exit\n"
+                          "  --version     print the version and exit\n"
                           "\n"
                           "Other arguments are ignored. The manual page pelvanto(1) says where the\n"
                           "settings, the timetable and the language file are kept.\n";
@@ -54,6 +59,12 @@ bool AnswerCommandLine(int argc, char* argv[]) {
     return false;
 }
 
+bool Given(int argc, char* argv[], const char* option) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,9 +81,31 @@ int main(int argc, char* argv[]) {
     const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     if (!SetUpProgramPaths(programDir, SystemEnvironment, messages)) return 1;
 
+    const bool background = Given(argc, argv, "--background");
+    // A normal start looks for a background program only through the mark it leaves, so
+    // that most starts never connect to the session bus.
+    if (!background && BackgroundProgramRuns() && TSingleInstance::ActivateHolder()) return 0;
+    TSingleInstance instance;
+    if (background) {
+        if (instance.Claim() == TSingleInstance::TClaim::HeldByAnother)
+            return TSingleInstance::ActivateHolder() ? 0 : 1;
+        MarkBackgroundProgram();
+        application.setQuitOnLastWindowClosed(false);
+    }
+
     TForm1 form(messages, EndProcess);
     messages.SetOwner(&form);
     const TSessionWatch watch(form);
-    form.show();
-    return application.exec();
+    form.SetBackground(background);
+    if (background) {
+        QObject::connect(&instance, &TSingleInstance::ActivationRequested, &form,
+                         [&form](const QString& token) { ShowAndRaise(&form, token); });
+        form.UseTray();
+    } else {
+        form.show();
+        QTimer::singleShot(0, &form, [&form] { form.UseTray(); });
+    }
+    const int status = application.exec();
+    if (background) UnmarkBackgroundProgram();
+    return status;
 }

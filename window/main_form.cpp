@@ -8,7 +8,12 @@
 #include "fancy_button.hpp"
 #include "group_box.hpp"
 #include "ini.hpp"
+#include "autostart.hpp"
+#include "day_events.hpp"
+#include "lesson_clock.hpp"
 #include "lesson_marker.hpp"
+#include "notifications.hpp"
+#include "tray.hpp"
 #include "lesson_times_dialog.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
@@ -51,8 +56,6 @@ constexpr int ColumnPitch = 130; // 129 pixels of cell and one of grid line
 constexpr int RowPitch = 25;
 constexpr int MarkerLeft = 80;  // under the middle of Monday's column
 const QSize FormSize(681, 321); // the client area of a 697 x 355 window
-
-constexpr int ClockCheckMs = 30 * 1000; // a changed date shows within a minute
 
 // Labels size themselves to their caption, as they did on Windows.
 void SetCaption(QLabel* label, const QString& caption) {
@@ -331,6 +334,8 @@ void TForm1::FormCreate() {
     setWindowTitle(FromAnsi(refresh.Title));
     ShowLetterChoice(refresh);
     MarkLesson();
+    if (LessonClock) LessonClock->Check(); // the times, the lead or the timetable may have changed
+    ShowLessonsInTray();
     ShowYearNotice(refresh);
 }
 
@@ -398,6 +403,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Tanev1->setText(Text(TText::SchoolYearCaption));
     TanevNyomtatas1->setText(Text(TText::PrintYearCaption));
     TanevPdf1->setText(Text(TText::PdfYearCaption));
+    if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
     NameGrid();
 }
 
@@ -604,28 +610,71 @@ void TForm1::Hetfotol1Click() {
 }
 
 void TForm1::FollowClock() {
-    auto* timer = Named(new QTimer(this), "ClockTimer");
-    timer->setTimerType(Qt::VeryCoarseTimer);
-    // A failure is shown once, not at every tick, until a tick goes well again.
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        ClockFailure = Guard(
-            [this] {
-                if (NeedsRefresh())
-                    FormCreate();
-                else if (HandlersRunning == 1 && MarkDue() != ShownMark)
-                    MarkLesson();
-            },
-            ClockFailure);
-        timer->start(ClockInterval());
+    LessonClock = Named(new TLessonClock([this] { return DaySource(); }, nullptr, this), "LessonClock");
+    // A failure is shown once, not at every wake-up, until one goes well again.
+    LessonClock->SetGuard([this](const std::function<void()>& check) { ClockFailure = Guard(check, ClockFailure); });
+    connect(LessonClock, &TLessonClock::Reminded, this, &TForm1::Remind);
+    connect(LessonClock, &TLessonClock::Ticked, this, [this] {
+        if (NeedsRefresh())
+            FormCreate();
+        else if (HandlersRunning == 1 && MarkDue() != ShownMark)
+            MarkLesson();
+        ShowLessonsInTray();
     });
-    timer->start(ClockInterval());
+    Guard([this] { LessonClock->Check(); });
 }
 
-int TForm1::ClockInterval() const {
-    const std::optional<TTimeOfDay> next = NextMarkChange();
-    if (!next) return ClockCheckMs;
-    const int untilNext = (next->Seconds() - Now().Seconds()) * 1000 + 250; // a timer may fire a little early
-    return std::clamp(untilNext, 250, ClockCheckMs);
+TDaySource TForm1::DaySource() const {
+    const TWeekRule rule = WeekRuleInUse();
+    struct TTyped {
+        char Week;
+        int Day, Lesson;
+    };
+    std::optional<TTyped> typed;
+    if (InEditMode()) {
+        const TGridCell cell = dsiplord->CurrentCell();
+        typed = TTyped{ShownWeek(), cell.Column, cell.Row};
+    }
+    auto table = std::make_shared<const TTimetable>(StoredTable);
+    TDayLessonOf lessons = [table, typed](const TDate&, const TTeachingDay& day, int lesson) {
+        if (typed && typed->Week == day.Letter && typed->Day == day.Weekday - 1 && typed->Lesson == lesson)
+            return TDayLesson{};
+        return TDayLesson{GetLesson(*table, day.Letter, day.Weekday - 1, lesson), TLessonChange::None};
+    };
+    return {LessonTimes, LoadReminderLead(), WeekdaysTeach(rule.EvenWeekIsB, rule.MondayWeeks), std::move(lessons)};
+}
+
+void TForm1::Remind(const TReminder& reminder) {
+    if (!Notifications) Notifications = Named(new TNotifications(QStringLiteral("hu.pelvanto.Pelvanto"), this), "Notifications");
+    Notifications->Show(FromAnsi(reminder.Summary), FromAnsi(reminder.Body));
+}
+
+void TForm1::UseTray() {
+    if (Tray || !TTray::Available()) return;
+    Tray = new TTray(this, this);
+    Tray->setObjectName(QStringLiteral("Tray"));
+    Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
+    Tray->SetStartAtLogin(AutostartEnabled());
+    connect(Tray, &TTray::StartAtLoginChanged, this, [this](bool on) { Handle([this, on] { StartAtLoginClick(on); }); });
+    connect(Tray, &TTray::ExitRequested, this, [this] {
+        if (close()) QCoreApplication::quit();
+    });
+    Guard([this] { ShowLessonsInTray(); });
+}
+
+void TForm1::ShowLessonsInTray() {
+    if (!Tray) return;
+    const TMoment now = ClockNow();
+    const TLessonsAround around = LessonsAround(now.Date, now.Time.Seconds(), DaySource());
+    Tray->SetLessons(FromAnsi(LessonsAroundText(around)), FromAnsi(NextLessonText(around)));
+}
+
+void TForm1::StartAtLoginClick(bool on) {
+    const QString failure = SetAutostart(on, QCoreApplication::applicationFilePath());
+    const bool enabled = AutostartEnabled(); // the check marks tell what is on disk
+    if (StartAtLogin1) StartAtLogin1->setChecked(enabled);
+    if (Tray) Tray->SetStartAtLogin(enabled);
+    if (!failure.isEmpty()) Messages.Error(FillIn(Text(TText::FileError), {AutostartFile(), failure}));
 }
 
 TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
@@ -651,6 +700,8 @@ void TForm1::Csengetes1Click() {
     if (!EditLessonTimes(this, Messages, Csengetes1->text())) return;
     LessonTimes = LoadLessonTimes();
     MarkLesson();
+    LessonClock->Check();
+    ShowLessonsInTray();
 }
 
 TTimetable TForm1::TableAsItStands() const {
@@ -752,6 +803,7 @@ void TForm1::Redo() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = SessionEnds;
+    if (!canClose && !isVisible()) canClose = true; // a background program's hidden window
     if (!canClose) Handle([&] { FormCloseQuery(canClose); });
     if (canClose && !SessionEnds && Edit) Edit->DropRecovery();
     event->setAccepted(canClose);
@@ -763,6 +815,16 @@ QMenu* TForm1::PopupMenu() {
         PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
         PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, TanevNyomtatas1, TanevPdf1});
+        PopupMenu1->addSeparator();
+        StartAtLogin1 = Named(PopupMenu1->addAction(Text(TText::StartAtLogin)), "StartAtLogin1");
+        StartAtLogin1->setCheckable(true);
+        connect(StartAtLogin1, &QAction::triggered, this,
+                [this](bool on) { Handle([this, on] { StartAtLoginClick(on); }); });
+        // Another program, or the tray's item, may have changed it since.
+        connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+            StartAtLogin1->setText(Text(TText::StartAtLogin));
+            StartAtLogin1->setChecked(AutostartEnabled());
+        });
     }
     return PopupMenu1;
 }

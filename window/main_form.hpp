@@ -23,6 +23,11 @@ class TFancyButton;
 class TLessonMarker;
 class TMessageBoxes;
 class TStringGrid;
+class TLessonClock;
+class TNotifications;
+class TTray;
+struct TDaySource;
+struct TReminder;
 struct TPrintedPage;
 
 class TWindowTexts;
@@ -57,6 +62,11 @@ public:
     void MarkLesson();
     // When the lesson to mark next changes by the clock; none after the day's lessons.
     std::optional<TTimeOfDay> NextMarkChange() const;
+    // The tray icon, where the desktop shows one; made after the window, as few starts
+    // need it at once.
+    void UseTray();
+    // Started in the background: closing the window only hides it.
+    void SetBackground(bool on) { Background = on; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +111,7 @@ private:
     QAction* Tanev1;     // the school year
     QAction* TanevNyomtatas1; // the school year printed
     QAction* TanevPdf1;       // ... or saved as a PDF
+    QAction* StartAtLogin1 = nullptr; // made with the pop-up menu
     TLessonMarker* oramarker;
     TLessonTimes LessonTimes;
     // What a screen reader hears first of the grid: the lesson going on, or the next.
@@ -196,6 +207,16 @@ private:
     TClockKey ShownKey{};    // as the last refresh took it
     int HandlersRunning = 0; // a message box is open only inside a handler
     void FollowClock();      // the program's one timer
+    TLessonClock* LessonClock = nullptr;
+    TNotifications* Notifications = nullptr; // the session bus only once a reminder is due
+    TTray* Tray = nullptr;
+    bool Background = false;
+    // The day as the reminders and the tray see it; in edit mode without the lesson
+    // being typed.
+    TDaySource DaySource() const;
+    void Remind(const TReminder& reminder);
+    void ShowLessonsInTray();
+    void StartAtLoginClick(bool on);
     QString ClockFailure;    // what its last tick failed with, shown once
     // Whether the window shows a state the clock has left, and a refresh may run now:
     // never in edit mode, never inside another handler (its message box or dialog).
@@ -203,8 +224,6 @@ private:
     // The lesson to mark now, and the one marked on screen.
     TMarkedLesson MarkDue() const;
     TMarkedLesson ShownMark{};
-    // Until the next tick: the next lesson's start or end, if that comes first.
-    int ClockInterval() const;
 
     // Typing is never lost unasked. An edit remembers the data file it began from, and a
     // save asks before it writes over what another program saved meanwhile. Typing that

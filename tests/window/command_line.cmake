@@ -15,7 +15,7 @@ function(run expected_status)
 endfunction()
 
 run(0 --help)
-if(NOT output MATCHES "^Usage: pelvanto \\[--help \\| --version\\]\n" OR NOT errors STREQUAL "")
+if(NOT output MATCHES "^Usage: pelvanto \\[--help \\| --version \\| --background\\]\n" OR NOT errors STREQUAL "")
   message(FATAL_ERROR "--help printed: ${output}${errors}")
 endif()
 run(0 --version)

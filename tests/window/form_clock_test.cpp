@@ -2,6 +2,7 @@
 // window left open that follows the clock across midnight.
 #include "window_test_support.hpp"
 
+#include "lesson_clock.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
 
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 
 namespace {
 
@@ -46,14 +46,8 @@ class FormClockTest : public TFormTest {
         Now = date;
         SetClock([this] { return TMoment{Now, {}}; });
     }
-    // One tick of the window's clock timer, as its interval ends.
-    void Tick(TForm1& form) {
-        auto* timer = Find<QTimer>(form, "ClockTimer");
-        QVERIFY(timer->isActive());
-        QVERIFY(timer->interval() <= 60 * 1000);
-        QTimerEvent event(timer->timerId());
-        QCoreApplication::sendEvent(timer, &event);
-    }
+    // One wake-up of the window's clock, as at midnight or when the clock is set.
+    void Tick(TForm1& form) { Find<TLessonClock>(form, "LessonClock")->Wake(); }
 
 private slots:
     // Midnight passes in a window left open: the next tick shows the new day and its

@@ -2,6 +2,7 @@
 // lessons exported to a calendar file, through the real window on the offscreen platform.
 #include "window_test_support.hpp"
 
+#include "lesson_clock.hpp"
 #include "cp1250.hpp"
 #include "lesson_marker.hpp"
 #include "lesson_times.hpp"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -241,25 +243,21 @@ private slots:
         QVERIFY(readings >= 4);
     }
 
-    // The window's clock timer wakes at the next lesson's start or end and moves the
-    // mark then; in edit mode its ticks mark nothing.
+    // The window's clock sleeps until the next lesson's start or end, or the next
+    // reminder, and moves the mark then; in edit mode its wake-ups mark nothing.
     void clockTimerMovesTheMark() {
         TTimeOfDay now{9, 39, 50};
         auto form = StartWithTimes(Tuesday, now);
         SetClock([&now] { return TMoment{Tuesday, now}; });
-        auto* timer = Find<QTimer>(*form, "ClockTimer");
-        const auto tick = [timer] {
-            QTimerEvent event(timer->timerId());
-            QCoreApplication::sendEvent(timer, &event);
-        };
+        auto* clock = Find<TLessonClock>(*form, "LessonClock");
+        const auto tick = [clock] { clock->Wake(); };
         tick();
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 10 * 1000 + 250); // 09:40, lesson 2's end
+        QCOMPARE(clock->NextWake(), (9 * 60 + 40) * 60); // lesson 2's end
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
         now = {9, 40, 0};
         tick();
         QCOMPARE(Marked(*form), QStringLiteral("next 3"));
-        QCOMPARE(timer->interval(), 30 * 1000); // lesson 3 is ten minutes away
+        QCOMPARE(clock->NextWake(), (9 * 60 + 45) * 60); // lesson 3's reminder, 5 minutes ahead
 
         Button(*form, "szerkesztes")->click();
         now = {9, 50, 0};
@@ -299,7 +297,8 @@ private slots:
         auto form = StartWithTimes(Tuesday, {10, 0, 0}, QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n"));
         QCOMPARE(Marked(*form), QStringLiteral("none"));
         QStringList shown, names;
-        QString firstFocus;
+        QString firstFocus, leadName;
+        int leadShown = -1;
         AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             for (int lesson = 1; lesson <= 7; ++lesson)
                 for (const char* kind : {"Start", "End"}) {
@@ -312,6 +311,11 @@ private slots:
             QTest::keyClick(Field(dialog, "Start", 1), Qt::Key_Tab);
             names << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
             QTest::keyClicks(Field(dialog, "End", 1), "8:45");
+            // The reminder's lead: the default for a file without it, and what the field says.
+            auto* lead = dialog->findChild<QSpinBox*>(QStringLiteral("ReminderLead"));
+            leadShown = lead->value();
+            leadName = AccessibleName(lead);
+            lead->setValue(10);
             Field(dialog, "Start", 3)->setText("9:50");
             Field(dialog, "End", 3)->setText("10:35");
             QTest::keyClick(Field(dialog, "End", 3), Qt::Key_Return);
@@ -324,7 +328,10 @@ private slots:
         QCOMPARE(names.last(), QStringLiteral("End1"));
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Dir->Read(SettingsFile).mid(Dir->Read(SettingsFile).indexOf("[Cseng")),
-                 QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n1=08:00-08:45\r\n3=09:50-10:35\r\n"));
+                 QByteArray("[Csenget\xE9s]\r\n2=08:55-09:40\r\n1=08:00-08:45\r\n3=09:50-10:35\r\n"
+                            "Eml\xE9keztet\xF5=10\r\n"));
+        QCOMPARE(leadShown, DefaultReminderLead);
+        QCOMPARE(leadName, QStringLiteral("Emlékeztető az óra előtt (perc, 0: nincs):"));
         QCOMPARE(Marked(*form), QStringLiteral("now 3"));
     }
 

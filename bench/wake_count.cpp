@@ -68,8 +68,7 @@ int Day() {
     for (int lesson = 0; lesson < 6; ++lesson) times[static_cast<std::size_t>(lesson)] = TLessonSpan{starts[lesson], starts[lesson] + 45};
     const TDate day{2025, 1, 15};
     int now = 0;
-    SetClock([&] { return day; });
-    SetTimeClock([&] { return TTimeOfDay{now / 3600, now / 60 % 60, now % 60}; });
+    SetClock([&] { return TMoment{day, TTimeOfDay{now / 3600, now / 60 % 60, now % 60}}; });
     TLessonClock clock([&] { return Lessons(times); }, nullptr);
     clock.Check();
     int wakeUps = 0;

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 
-TTeachingDayOf WeekdaysTeach(bool evenWeekIsB, bool mondayWeeks) {
-    const TWeekRule rule{evenWeekIsB, mondayWeeks};
-    return [rule](const TDate& date) -> std::optional<TTeachingDay> {
-        const TWeekOfDate week = WeekOfDate(date, rule);
-        if (week.Weekday > DaysPerWeek) return std::nullopt;
-        return TTeachingDay{week.Letter, week.Weekday};
+TTeachingDayOf TeachingDays(const TWeekRule& rule, std::shared_ptr<const TSchoolYear> year) {
+    return [rule, year = std::move(year)](const TDate& date) -> std::optional<TTeachingDay> {
+        const TDayInfo day = DayInfo(date, rule, year.get());
+        if (!day.SchoolDay) return std::nullopt;
+        return TTeachingDay{day.Letter, day.LessonWeekday};
     };
 }
 
@@ -19,6 +18,13 @@ TDayLessonOf TimetableLessons(const TTimetable& table) {
     return [&table](const TDate&, const TTeachingDay& day, int lesson) {
         return TDayLesson{GetLesson(table, day.Letter, day.Weekday - 1, lesson), TLessonChange::None};
     };
+}
+
+TDayLesson LessonOn(const TTimetable& table, const TDayChangeMap& changes, const TDate& date,
+                    const TTeachingDay& day, int lesson) {
+    if (const std::optional<std::string> change = ChangeOf(changes, date, lesson))
+        return {*change, change->empty() ? TLessonChange::Cancelled : TLessonChange::Changed};
+    return {GetLesson(table, day.Letter, day.Weekday - 1, lesson), TLessonChange::None};
 }
 
 std::string ShortClockTime(int minutes) {

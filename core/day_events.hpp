@@ -5,10 +5,13 @@
 #pragma once
 
 #include "calendar.hpp"
+#include "day_changes.hpp"
 #include "lesson_times.hpp"
+#include "school_year.hpp"
 #include "timetable.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ enum class TLessonChange { None, Changed, Cancelled };
 struct TDayLesson {
     std::string Text; // Windows-1250; empty for a free period
     TLessonChange Change = TLessonChange::None;
+    bool operator==(const TDayLesson&) const = default;
 };
 // A lesson (0..6) as it runs on a date, one-day changes applied.
 using TDayLessonOf = std::function<TDayLesson(const TDate&, const TTeachingDay&, int lesson)>;
@@ -37,10 +41,14 @@ struct TDaySource {
     TDayLessonOf Lesson;
 };
 
-// Monday to Friday teach, each with the week the rule gives it.
-TTeachingDayOf WeekdaysTeach(bool evenWeekIsB, bool mondayWeeks);
+// The dates that teach and whose lessons they run, as the window shows them: by the
+// settings' rule, and by the school's year when there is one (breaks, make-up days).
+TTeachingDayOf TeachingDays(const TWeekRule& rule, std::shared_ptr<const TSchoolYear> year);
 // The lessons as the timetable holds them, with no one-day changes.
 TDayLessonOf TimetableLessons(const TTimetable& table);
+// A lesson as it runs on a date: the timetable's, or the change made for that date.
+TDayLesson LessonOn(const TTimetable& table, const TDayChangeMap& changes, const TDate& date,
+                    const TTeachingDay& day, int lesson);
 
 constexpr int SecondsPerDay = 24 * 60 * 60;
 

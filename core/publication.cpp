@@ -189,7 +189,7 @@ std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::s
     std::vector<TPublishedFile> files;
     auto add = [&](const char* name, const std::string& path, bool required) {
         std::string bytes;
-        if (ReadWholeFile(path, bytes) == TReadStatus::Read)
+        if (ReadWholeFile(path, bytes, MaxPublishedSize) == TReadStatus::Read)
             files.push_back({name, std::move(bytes)});
         else if (required)
             Fail(ENOENT, path);
@@ -262,7 +262,7 @@ void TSubscription::Unsubscribe(const std::map<std::string, std::string>& keepAs
     if (const std::string set = CurrentSetDir(); !set.empty())
         for (const auto& [name, path] : keepAs) {
             std::string bytes;
-            if (ReadWholeFile(JoinPath(set, name), bytes) == TReadStatus::Read) SafeReplaceFile(path, bytes);
+            if (ReadWholeFile(JoinPath(set, name), bytes, MaxPublishedSize) == TReadStatus::Read) SafeReplaceFile(path, bytes);
         }
     ::unlink(JoinPath(Dir, CurrentLink).c_str());
     RemoveStaleSets("");

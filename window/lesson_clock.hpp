@@ -26,8 +26,8 @@ public:
     int NextWake() const { return Next; }
     // What a wake-up does: looks, then tells. Called by the wake-up itself, and by tests.
     void Wake();
-    // Runs each wake-up's work; the window's runs it behind its error report. A check
-    // that throws leaves the clock asleep until the next Check.
+    // Runs each wake-up's work; the window's runs it behind its error report. After a
+    // check that throws, the clock looks again a minute later.
     void SetGuard(std::function<void(const std::function<void()>&)> guard) { Guard = std::move(guard); }
 
 signals:

@@ -9,6 +9,7 @@
 #include "group_box.hpp"
 #include "ini.hpp"
 #include "autostart.hpp"
+#include "day_changes.hpp"
 #include "day_events.hpp"
 #include "lesson_clock.hpp"
 #include "lesson_marker.hpp"
@@ -85,7 +86,10 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
 TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Messages(messages), EndProgram(std::move(endProgram)) {
+      Messages(messages), EndProgram([this, end = std::move(endProgram)](int status) {
+          Ended = true;
+          end(status);
+      }) {
     setObjectName(QStringLiteral("Form1"));
     static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
     (void)accessibleInstalled;
@@ -103,6 +107,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
             EndProgram(1);
         }
     });
+    if (Ended) return;
     FollowClock();
     Guard([this] { OfferRecovery(); });
 }
@@ -404,6 +409,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     TanevNyomtatas1->setText(Text(TText::PrintYearCaption));
     TanevPdf1->setText(Text(TText::PdfYearCaption));
     if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
+    if (StartAtLogin1) StartAtLogin1->setText(Text(TText::StartAtLogin));
     NameGrid();
 }
 
@@ -636,12 +642,21 @@ TDaySource TForm1::DaySource() const {
         typed = TTyped{ShownWeek(), cell.Column, cell.Row};
     }
     auto table = std::make_shared<const TTimetable>(StoredTable);
-    TDayLessonOf lessons = [table, typed](const TDate&, const TTeachingDay& day, int lesson) {
+    // A changes file that cannot be read is told by the window; reminders go by the timetable.
+    auto changes = std::make_shared<TDayChangeMap>();
+    try {
+        *changes = ReadDayChanges(DayChangesFile(DataFileName)).Days;
+    } catch (const EIniReadError&) {
+    }
+    TDayLessonOf lessons = [table, typed, changes](const TDate& date, const TTeachingDay& day, int lesson) {
         if (typed && typed->Week == day.Letter && typed->Day == day.Weekday - 1 && typed->Lesson == lesson)
             return TDayLesson{};
-        return TDayLesson{GetLesson(*table, day.Letter, day.Weekday - 1, lesson), TLessonChange::None};
+        return LessonOn(*table, *changes, date, day, lesson);
     };
-    return {LessonTimes, LoadReminderLead(), WeekdaysTeach(rule.EvenWeekIsB, rule.MondayWeeks), std::move(lessons)};
+    std::shared_ptr<const TSchoolYear> year;
+    if (const TSchoolYear* inUse = SchoolYearInUse()) year = std::make_shared<const TSchoolYear>(*inUse);
+    TTeachingDayOf teaching = TeachingDays(rule, std::move(year));
+    return {LessonTimes, LoadReminderLead(), std::move(teaching), std::move(lessons)};
 }
 
 void TForm1::Remind(const TReminder& reminder) {
@@ -822,7 +837,6 @@ QMenu* TForm1::PopupMenu() {
                 [this](bool on) { Handle([this, on] { StartAtLoginClick(on); }); });
         // Another program, or the tray's item, may have changed it since.
         connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-            StartAtLogin1->setText(Text(TText::StartAtLogin));
             StartAtLogin1->setChecked(AutostartEnabled());
         });
     }

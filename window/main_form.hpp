@@ -236,4 +236,5 @@ private:
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;
+    bool Ended = false; // EndProgram was called: nothing more is started
 };

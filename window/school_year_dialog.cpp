@@ -377,11 +377,15 @@ private:
         if (dialog.exec() != QDialog::Accepted) return;
         const QString fileName = dialog.selectedFiles().value(0);
         std::string bytes;
+        // A holiday calendar is a few kilobytes; a school's own calendar of many years, some hundreds.
+        constexpr std::size_t MaxImportedCalendar = 16 << 20;
         try {
-            ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
+            ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes, MaxImportedCalendar);
         } catch (const EFileError& error) {
-            return Messages.Error(FillIn(Text(TText::CannotRead), {QDir::toNativeSeparators(fileName),
-                                                                   QString::fromLocal8Bit(error.SystemText.c_str())}));
+            const TWording told = ReadFailure(error, {});
+            return Messages.Error(FillIn(Text(told.Text), {QDir::toNativeSeparators(fileName),
+                                                           told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str())
+                                                                                : QString()}));
         }
         const TDate first = ToDate(FirstDay->date()), last = ToDate(LastDay->date());
         QStringList names;

@@ -139,14 +139,41 @@ TEST_F(DayEvents, WhatIsOnNowAndNext) {
               "Now: 3. Fizika \xB7 Next: 4. K\xE9mia 10:55");
 }
 
-TEST_F(DayEvents, WeekdaysTeachTheTimetablesLessons) {
-    const TTeachingDayOf weekdays = WeekdaysTeach(true, false);
+TEST_F(DayEvents, TeachingDaysFollowTheRuleAndTheSchoolYear) {
+    const TTeachingDayOf weekdays = TeachingDays({true, false}, nullptr);
     EXPECT_EQ(weekdays(SchoolDay), (TTeachingDay{'A', 3}));
     EXPECT_EQ(weekdays(TDate{2025, 1, 22}), (TTeachingDay{'B', 3}));
     EXPECT_FALSE(weekdays(TDate{2025, 1, 18})); // Saturday
     EXPECT_FALSE(weekdays(TDate{2025, 1, 19}));
-    EXPECT_EQ(WeekdaysTeach(false, false)(SchoolDay), (TTeachingDay{'B', 3}));
+    EXPECT_EQ(TeachingDays({false, false}, nullptr)(SchoolDay), (TTeachingDay{'B', 3}));
 
+    // A break does not teach; a make-up Saturday runs Monday's lessons of the letter given.
+    TSchoolYear year;
+    year.FirstDay = {2024, 9, 2};
+    year.LastDay = {2025, 6, 20};
+    year.BreakDays = {{"Sz\xFCnet", {{2025, 1, 16}, {2025, 1, 16}}}};
+    year.MakeUpDays = {{{2025, 1, 18}, 1, 'B'}};
+    const TTeachingDayOf school = TeachingDays({true, true}, std::make_shared<const TSchoolYear>(year));
+    EXPECT_FALSE(school(BreakDay));
+    EXPECT_EQ(school(TDate{2025, 1, 18}), (TTeachingDay{'B', 1}));
+    EXPECT_FALSE(school(TDate{2025, 1, 19}));
+    EXPECT_FALSE(school(TDate{2025, 6, 23})); // after the year: summer
+    EXPECT_TRUE(school(SchoolDay));
+}
+
+TEST_F(DayEvents, LessonsAsTheyRunOnADate) {
+    TTimetable table{};
+    SetLesson(table, 'A', 2, 1, "Matek");
+    SetLesson(table, 'A', 2, 2, "Fizika");
+    const TDayChangeMap changes = {{SchoolDay, {std::nullopt, std::string("T\xF6ri"), std::string()}}};
+    const TTeachingDay wednesday{'A', 3};
+    EXPECT_EQ(LessonOn(table, changes, SchoolDay, wednesday, 0).Change, TLessonChange::None);
+    EXPECT_EQ(LessonOn(table, changes, SchoolDay, wednesday, 1), (TDayLesson{"T\xF6ri", TLessonChange::Changed}));
+    EXPECT_EQ(LessonOn(table, changes, SchoolDay, wednesday, 2), (TDayLesson{"", TLessonChange::Cancelled}));
+    EXPECT_EQ(LessonOn(table, changes, TDate{2025, 1, 29}, wednesday, 2).Text, "Fizika"); // another Wednesday
+}
+
+TEST_F(DayEvents, TimetableLessonsAreTheStoredOnes) {
     TTimetable table{};
     SetLesson(table, 'B', 2, 3, "Biol\xF3gia");
     const TDayLessonOf lessons = TimetableLessons(table);

@@ -1,5 +1,6 @@
 // The window with files in odd states: unreadable settings or language files at start,
 // a folder copied from Windows, and a refresh that crosses midnight.
+#include "lesson_clock.hpp"
 #include "window_test_support.hpp"
 
 #include "settings.hpp"
@@ -106,22 +107,17 @@ private slots:
         QVERIFY(QFile::remove(Dir->Path("nyelv.ini")));
         QVERIFY(QDir().mkdir(Dir->Path("nyelv.ini")));
 
-        auto* timer = Find<QTimer>(*form, "ClockTimer");
+        auto* clock = Find<TLessonClock>(*form, "LessonClock");
         for (int tick = 0; tick < 3; ++tick) {
             now.Minute += 1;
             if (tick == 1) today.Day += 1; // a new day: a refresh is due
             if (tick == 2) now = {23, 59, 0}; // the lesson's mark goes
-            QTimerEvent event(timer->timerId());
-            QCoreApplication::sendEvent(timer, &event);
-            QVERIFY(timer->isActive());
+            clock->Wake();
         }
         SetClock({});
-        if (editing) {
-            QCOMPARE(Boxes.Asked, QStringList());
-            QVERIFY(form->EditSession());
-        } else {
-            QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
-        }
+        // Once, in both modes: in edit mode the reminders still need their words.
+        QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
+        QCOMPARE(form->EditSession() != nullptr, editing);
         Boxes.Asked.clear();
         Boxes.Answers = {false};
         form->close();

@@ -1,5 +1,6 @@
 // The school year in the window: breaks, a holiday, a make-up Saturday and a week the
 // school set, day by day with a set clock; the letter buttons; the school-year dialog.
+#include "lesson_clock.hpp"
 #include "window_test_support.hpp"
 
 #include "cp1250.hpp"
@@ -112,9 +113,7 @@ class FormYearTest : public TFormTest {
         SetClock([this] { return TMoment{Now, Time}; });
     }
     void Tick(TForm1& form) {
-        auto* timer = Find<QTimer>(form, "ClockTimer");
-        QTimerEvent event(timer->timerId());
-        QCoreApplication::sendEvent(timer, &event);
+        Find<TLessonClock>(form, "LessonClock")->Wake();
     }
     void cleanupTestCase() {
         SetClock({});

@@ -336,9 +336,9 @@ private slots:
 
         const QStringList builtIn[] = {
             {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba...", "Tanév...",
-             "A tanév nyomtatása...", "A tanév mentése PDF-be..."},
+             "A tanév nyomtatása...", "A tanév mentése PDF-be...", "Indítás bejelentkezéskor"},
             {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar...", "School year...",
-             "Print the school year...", "Save the school year as PDF..."}};
+             "Print the school year...", "Save the school year as PDF...", "Start at login"}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
@@ -347,17 +347,18 @@ private slots:
                 texts = QStringList{Lang(language, TText::TimesCaption),      Lang(language, TText::PrintCaption),
                                     Lang(language, TText::PdfCaption),        Lang(language, TText::CalendarCaption),
                                     Lang(language, TText::SchoolYearCaption), Lang(language, TText::PrintYearCaption),
-                                    Lang(language, TText::PdfYearCaption)};
+                                    Lang(language, TText::PdfYearCaption),    Lang(language, TText::StartAtLogin)};
             const QStringList expected{"Magyar",  "English", Lang(language, TText::MondayWeeksItem),
                                        texts[0],  texts[4],  QString(),
                                        texts[1],  texts[2],  texts[3],
-                                       texts[5],  texts[6]};
+                                       texts[5],  texts[6],  QString(),
+                                       texts[7]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
             QVERIFY(menu->actions()[5]->isSeparator());
             QCOMPARE(menu->actions()[8], MenuItem(*form, "Naptar1"));
-            QCOMPARE(menu->actions().last(), MenuItem(*form, "TanevPdf1"));
+            QCOMPARE(menu->actions()[10], MenuItem(*form, "TanevPdf1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

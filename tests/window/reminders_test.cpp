@@ -69,7 +69,7 @@ class RemindersTest : public QObject {
         source.LeadMinutes = LoadReminderLead();
         source.TeachingDay = [](const TDate& date) -> std::optional<TTeachingDay> {
             if (date == BreakDay || IsoWeekday(date) > 5) return std::nullopt;
-            return WeekdaysTeach(true, false)(date);
+            return TeachingDays({true, false}, nullptr)(date);
         };
         source.Lesson = [this](const TDate& date, const TTeachingDay& day, int lesson) {
             if (date == SchoolDay && Changes.count(lesson)) return Changes.at(lesson);
@@ -113,14 +113,12 @@ private slots:
         QVERIFY(ServiceSide->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
                                             QDBusConnection::ExportAllSlots));
         QVERIFY(ServiceSide->registerService(QStringLiteral("org.freedesktop.Notifications")));
-        SetClock([this] { return Date; });
-        SetTimeClock([this] { return TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}; });
+        SetClock([this] { return TMoment{Date, TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}}; });
     }
 
     void init() {
         Dir = std::make_unique<TProgramDir>(SchoolDay);
-        SetClock([this] { return Date; });
-        SetTimeClock([this] { return TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}; });
+        SetClock([this] { return TMoment{Date, TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}}; });
         LangFileName = ShippedLanguageFile;
         CurrentLanguage = "Magyar";
         Service.Received.clear();
@@ -138,7 +136,6 @@ private slots:
 
     void cleanupTestCase() {
         SetClock({});
-        SetTimeClock({});
         if (ServiceSide) {
             ServiceSide->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
             QDBusConnection::disconnectFromBus(QStringLiteral("notification-service"));

@@ -4,6 +4,7 @@
 #include "path_names.hpp"
 #include "program_paths.hpp"
 #include "safe_file.hpp"
+#include "settings.hpp"
 #include "sha256.hpp"
 
 #include <algorithm>
@@ -235,6 +236,12 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
 // ---- TSubscription
 
 std::string TSubscription::StateFile() const { return JoinPath(Dir, "allapot.ini"); }
+
+std::string PublishFolder() { return TIniFile(SettingsFileName()).ReadString(SettingsSection, "Kozzetetel", ""); }
+
+void SavePublishFolder(const std::string& folder) {
+    TIniFile(SettingsFileName()).WriteString(SettingsSection, "Kozzetetel", folder);
+}
 
 std::string TSubscription::Source() const { return TIniFile(StateFile()).ReadString(StateSection, "Forras", ""); }
 

@@ -82,6 +82,10 @@ std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::s
 // one and never below the time in seconds, so that it keeps growing even when the folder
 // lost its manifest. Throws EFileError; std::invalid_argument for a name not allowed.
 TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& files, std::time_t now);
+// The folder the user publishes to after each save, kept in the settings (section
+// Default, key Kozzetetel); empty when not publishing. Saving throws EIniFileException.
+std::string PublishFolder();
+void SavePublishFolder(const std::string& folder);
 
 // ---- Following a publication
 

@@ -1,6 +1,10 @@
 #include "refresh.hpp"
 
+#include "path_names.hpp"
 #include "program_paths.hpp"
+#include "publication.hpp"
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,12 +37,26 @@ TWeekRule WeekRuleInUse() { return {EvenWeekIsB, MondayWeeks}; }
 namespace {
 
 std::optional<TSchoolYear> YearInUse;
+std::string SetInUse;
 
 } // namespace
 
 const TSchoolYear* SchoolYearInUse() { return YearInUse ? &*YearInUse : nullptr; }
 
 TDayInfo DayInUse(const TDate& date) { return DayInfo(date, WeekRuleInUse(), SchoolYearInUse()); }
+
+const std::string& FollowedSetInUse() { return SetInUse; }
+
+TDayChangeMap DayChangesInUse() {
+    TDayChangeMap days;
+    if (!SetInUse.empty()) days = ReadDayChanges(JoinPath(SetInUse, PublishedChanges)).Days;
+    for (const auto& [date, own] : ReadDayChanges(DayChangesFile(DataFileName)).Days) {
+        TDayChange& day = days[date];
+        for (std::size_t lesson = 0; lesson < own.size(); ++lesson)
+            if (own[lesson]) day[lesson] = own[lesson];
+    }
+    return days;
+}
 
 TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
     TWeekOfDate week;
@@ -60,7 +78,8 @@ std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day) {
            texts[TText::WeekWord] + AuthorshipNotice;
 }
 
-TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead) {
+TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead,
+                        const std::string& followedSet) {
     TRefresh r;
     r.Date = date;
     r.Settings = LoadSettings();
@@ -75,15 +94,20 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
     if (r.Language != TLanguageResult::Resolved) return r;
     r.Texts = TWindowTexts::Read();
     r.OwnEditCaptions = r.Texts.OwnEditCaptions();
+    SetInUse = followedSet;
+    const std::string timetable = followedSet.empty() ? DataFileName : JoinPath(followedSet, PublishedTimetable);
+    std::string yearFile = SchoolYearPath(DataFileName);
+    if (!followedSet.empty() && ::access(JoinPath(followedSet, PublishedYear).c_str(), F_OK) == 0)
+        yearFile = JoinPath(followedSet, PublishedYear);
     try {
         r.Timetable =
-            ReadTimetable(DataFileName) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
+            ReadTimetable(timetable) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
     } catch (const EInOutError& e) {
         r.Timetable = TTimetableOutcome::ReadFailed;
         r.Error = e;
     }
     try {
-        TSchoolYearRead year = ReadSchoolYear(SchoolYearPath(DataFileName));
+        TSchoolYearRead year = ReadSchoolYear(yearFile);
         r.SchoolYear = std::move(year.Year);
         r.YearProblems = std::move(year.Problems);
     } catch (const EIniReadError& e) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar.hpp"
+#include "day_changes.hpp"
 #include "language.hpp"
 #include "ini.hpp"
 #include "lesson_times.hpp"
@@ -38,6 +39,14 @@ TWeekRule WeekRuleInUse();
 const TSchoolYear* SchoolYearInUse();
 // A date as the program in use answers it: by the settings' rule and the school year.
 TDayInfo DayInUse(const TDate& date);
+// The folder of the followed publication the last refresh read; empty when it read the
+// user's own files.
+const std::string& FollowedSetInUse();
+// The changes for single dates as the window goes by them: those of the followed
+// publication, with the user's own (beside the data file) over them lesson by lesson, so
+// that a user who follows a school's timetable still notes changes of their own. Throws
+// EIniReadError when a changes file exists but cannot be read.
+TDayChangeMap DayChangesInUse();
 
 // Which week a date falls in, and what the window says of it.
 struct TWeekOfDate {
@@ -82,7 +91,10 @@ struct TRefresh {
 // anything else, as the window's parity buttons must. Stops after the language when the
 // language file is bad. Throws the INI layer's errors (an unreadable settings or
 // language file).
-TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {});
+// With followedSet (the folder of a publication's set in use), the timetable is read from
+// there instead of the data file, and so is the school year when the publication has one.
+TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead = {},
+                        const std::string& followedSet = {});
 
 // "<program title> - ": how the window's title and the grid's name begin.
 std::string TitleStart(const std::string& programTitle);

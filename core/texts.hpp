@@ -125,6 +125,8 @@ enum class TText : TextId {
     RecoveryOlder = 71, // why: the timetable was saved after it
     RecoveryNotPlain = 72, // why: a link, a folder, a FIFO or a device
     // Publishing the timetable to a folder, and following such a publication.
+    PublishFailed = 124,         // after a save, the publication could not be written: %1 the folder, %2 why
+    NoPublicationYet = 125,      // the window follows a publication of which none has come yet
     PublishCaption = 130,        // the menu's publish item
     SubscribeCaption = 131,      // the menu's subscribe item
     UpdatedAt = 132,             // %1 the time of the publication in use: "2027-01-12 07:40"

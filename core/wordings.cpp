@@ -187,6 +187,9 @@ constexpr TBuiltIn BuiltInTexts[] = {
      "it is older than the timetable"},
     {TText::RecoveryNotPlain, "nem k\xF6z\xF6ns\xE9ges f\xE1jl",
      "it is not a plain file"},
+    {TText::PublishFailed, "A ment\xE9s megt\xF6rt\xE9nt, de a k\xF6zz\xE9t\xE9tel nem siker\xFClt (%1): %2",
+     "The save is done, but publishing to %1 failed: %2"},
+    {TText::NoPublicationYet, "M\xE9g nem j\xF6tt k\xF6zz\xE9t\xE9tel", "No publication has come yet"},
     {TText::PublishCaption,
      "K\xF6zz\xE9t\xE9tel mapp\xE1"
      "ba...",

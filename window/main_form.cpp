@@ -21,7 +21,9 @@
 #include "print/print_module.hpp"
 #include "print/print_page.hpp"
 #include "print/year_page.hpp"
+#include "path_names.hpp"
 #include "program_paths.hpp"
+#include "publication.hpp"
 #include "qt_translations.hpp"
 #include "recovery.hpp"
 #include "refresh.hpp"
@@ -109,6 +111,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     });
     if (Ended) return;
     FollowClock();
+    CheckFollowed();
     Guard([this] { OfferRecovery(); });
 }
 
@@ -270,6 +273,7 @@ void TForm1::BuildControls() {
     // Tab goes from the grid (past its last cell) through the buttons in reading order.
     QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, menubutton, BitBtn1, BitBtn2, AParos, AParatlan};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    BuildSharing();
 }
 
 QString TForm1::Guard(const std::function<void()>& handler, const QString& quietAbout) {
@@ -303,8 +307,9 @@ void TForm1::FormCreate() {
     // One date for the whole refresh, so that a refresh crossing midnight agrees with itself.
     // Taken as shown even if the refresh fails, so that the clock brings a failure once.
     ShownKey = ClockKey();
-    const TRefresh refresh =
-        PrepareRefresh(ShownKey.Date, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); });
+    FollowedChanged = false;
+    const TRefresh refresh = PrepareRefresh(
+        ShownKey.Date, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); }, FollowedSet());
     if (refresh.Language == TLanguageResult::BadLanguageFile) {
         Messages.Error(FromAnsi(BadLanguageFileText));
         EndProgram(1);
@@ -323,6 +328,10 @@ void TForm1::FormCreate() {
     LessonTimes = refresh.LessonTimes;
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
+        if (!FollowSource.empty()) { // nothing to type in: the publication is still to come
+            ShowWeek(refresh.Day.Letter, StoredTable);
+            break;
+        }
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
         EnterEditMode();
         break;
@@ -342,6 +351,7 @@ void TForm1::FormCreate() {
     if (LessonClock) LessonClock->Check(); // the times, the lead or the timetable may have changed
     ShowLessonsInTray();
     ShowYearNotice(refresh);
+    ShowFollowed();
 }
 
 void TForm1::ShowLetterChoice(const TRefresh& refresh) {
@@ -410,6 +420,7 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     TanevPdf1->setText(Text(TText::PdfYearCaption));
     if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
     if (StartAtLogin1) StartAtLogin1->setText(Text(TText::StartAtLogin));
+    ShowSharingTexts();
     NameGrid();
 }
 
@@ -503,6 +514,7 @@ void TForm1::ShowEditControls(bool editing) {
 // Another window may have saved since this one showed the file: the edit starts from
 // the file as it is now.
 void TForm1::EnterEditMode() {
+    if (RefuseEditing()) return;
     std::optional<std::string> fileBytes = PeekTimetable(DataFileName);
     if (fileBytes && RecordFromBytes(*fileBytes, StoredTable)) ShowWeek(ShownWeek(), StoredTable);
     Edit = std::make_unique<TEditSession>(DataFileName, StoredTable, std::move(fileBytes));
@@ -549,6 +561,7 @@ void TForm1::LeaveEditMode() {
             throw;
         }
         StoredTable = work;
+        PublishSaved();
     }
     const std::unique_ptr<TEditSession> ended = std::move(Edit); // the window is out of edit mode
     if (!save) ShowWeek(ShownWeek(), StoredTable);
@@ -575,7 +588,10 @@ void TForm1::BitBtn2Click() {
 void TForm1::AParatlanClick() {
     if (!ThisWeekMode) return SaveParity(AParatlan->isChecked());
     const char letter = AParos->isChecked() ? 'A' : 'B';
-    if (SchoolYearInUse()) return WriteWeekLetter(SchoolYearPath(DataFileName), ShownDay.ShownMonday, letter);
+    if (SchoolYearInUse()) {
+        WriteWeekLetter(SchoolYearPath(DataFileName), ShownDay.ShownMonday, letter);
+        return PublishSaved();
+    }
     // The same key as ever, so the older program reads it: the parity that gives the
     // week shown today this letter.
     const bool odd = MondayWeekNumber(ShownDay.ShownMonday) % 2 != 0;
@@ -621,6 +637,7 @@ void TForm1::FollowClock() {
     LessonClock->SetGuard([this](const std::function<void()>& check) { ClockFailure = Guard(check, ClockFailure); });
     connect(LessonClock, &TLessonClock::Reminded, this, &TForm1::Remind);
     connect(LessonClock, &TLessonClock::Ticked, this, [this] {
+        if (FollowTimer->isActive() && Today() != CheckedOn) CheckFollowed(); // a folder's is done at once
         if (NeedsRefresh())
             FormCreate();
         else if (HandlersRunning == 1 && MarkDue() != ShownMark)
@@ -645,7 +662,7 @@ TDaySource TForm1::DaySource() const {
     // A changes file that cannot be read is told by the window; reminders go by the timetable.
     auto changes = std::make_shared<TDayChangeMap>();
     try {
-        *changes = ReadDayChanges(DayChangesFile(DataFileName)).Days;
+        *changes = DayChangesInUse();
     } catch (const EIniReadError&) {
     }
     TDayLessonOf lessons = [table, typed, changes](const TDate& date, const TTeachingDay& day, int lesson) {
@@ -695,7 +712,9 @@ void TForm1::StartAtLoginClick(bool on) {
 TForm1::TClockKey TForm1::ClockKey() const { return {Today()}; }
 
 // Called inside the timer's own guard: no other handler may be running.
-bool TForm1::NeedsRefresh() const { return HandlersRunning == 1 && !InEditMode() && ClockKey() != ShownKey; }
+bool TForm1::NeedsRefresh() const {
+    return HandlersRunning == 1 && !InEditMode() && (ClockKey() != ShownKey || FollowedChanged);
+}
 
 TPrintedPage TForm1::PrintedPage() const {
     TPrintedPage page = PageOfDate(Today(), WeekRuleInUse(), SchoolYearInUse());
@@ -727,7 +746,14 @@ void TForm1::Naptar1Click() { ExportTimetableCalendar(this, Messages, TableAsItS
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.
 void TForm1::Tanev1Click() {
-    if (EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) FormCreate();
+    // The publication's school year is the one in use: the user's own would not show.
+    const std::string followed = FollowedSetInUse();
+    if (!followed.empty() && QFile::exists(QFile::decodeName(JoinPath(followed, PublishedYear).c_str())) &&
+        RefuseEditing())
+        return;
+    if (!EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) return;
+    FormCreate();
+    PublishSaved(); // its calendar by the year as saved
 }
 
 void TForm1::TanevNyomtatas1Click() {
@@ -830,6 +856,8 @@ QMenu* TForm1::PopupMenu() {
         PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
         PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, TanevNyomtatas1, TanevPdf1});
+        PopupMenu1->addSeparator();
+        PopupMenu1->addActions({Kozzetetel1, Feliratkozas1});
         PopupMenu1->addSeparator();
         StartAtLogin1 = Named(PopupMenu1->addAction(Text(TText::StartAtLogin)), "StartAtLogin1");
         StartAtLogin1->setCheckable(true);

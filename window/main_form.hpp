@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QRadioButton;
+class QTimer;
 class TFancyButton;
 class TLessonMarker;
 class TMessageBoxes;
@@ -233,6 +234,32 @@ private:
     bool SessionEnds = false;
     bool MayOverwriteDataFile();
     void OfferRecovery();
+
+    // Sharing the timetable (main_form_sharing.cpp): published after each save; or, while
+    // the user follows a publication, shown from its set in use, read-only, and checked at
+    // start, every 15 minutes and when the date changes.
+    QAction* Kozzetetel1;            // publish to a folder
+    QAction* Feliratkozas1;          // follow a publication
+    QLabel* Frissitve;               // when the publication in use was published
+    QLabel* FrissitesHiba;           // a failed check's quiet mark, the failure its tool tip
+    QTimer* FollowTimer;             // runs while the user follows a publication
+    bool CheckRunning = false;       // a check is on its way: none other is started
+    bool FollowedChanged = false;    // a new publication is in use, not yet shown
+    TDate CheckedOn{};               // the date of the last check
+    void BuildSharing();
+    void ShowSharingTexts();
+    void Kozzetetel1Click();
+    void Feliratkozas1Click();
+    // After a save of the timetable, the school year or a day's change: publishes, when a
+    // folder is chosen. A failure is told, and the save stands.
+    void PublishSaved();
+    // A followed timetable is not edited here: says so, and true then.
+    bool RefuseEditing();
+    // Reads which publication the user follows: its set in use, empty when none.
+    std::string FollowedSet();
+    std::string FollowSource; // the publication followed, as the last refresh read it
+    void CheckFollowed();
+    void ShowFollowed();
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;

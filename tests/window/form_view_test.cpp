@@ -258,7 +258,8 @@ private slots:
                  (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption),
                               Lang(TText::SchoolYearCaption), QString(), Lang(TText::PrintCaption),
                               Lang(TText::PdfCaption), Lang(TText::CalendarCaption), Lang(TText::PrintYearCaption),
-                              Lang(TText::PdfYearCaption), QString(), Lang(TText::StartAtLogin)}));
+                              Lang(TText::PdfYearCaption), QString(), Lang(TText::PublishCaption),
+                              Lang(TText::SubscribeCaption), QString(), Lang(TText::StartAtLogin)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

@@ -336,9 +336,11 @@ private slots:
 
         const QStringList builtIn[] = {
             {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba...", "Tanév...",
-             "A tanév nyomtatása...", "A tanév mentése PDF-be...", "Indítás bejelentkezéskor"},
+             "A tanév nyomtatása...", "A tanév mentése PDF-be...", "Indítás bejelentkezéskor",
+             "Közzététel mappába...", "Feliratkozás..."},
             {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar...", "School year...",
-             "Print the school year...", "Save the school year as PDF...", "Start at login"}};
+             "Print the school year...", "Save the school year as PDF...", "Start at login", "Publish to folder...",
+             "Subscribe..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
@@ -347,11 +349,13 @@ private slots:
                 texts = QStringList{Lang(language, TText::TimesCaption),      Lang(language, TText::PrintCaption),
                                     Lang(language, TText::PdfCaption),        Lang(language, TText::CalendarCaption),
                                     Lang(language, TText::SchoolYearCaption), Lang(language, TText::PrintYearCaption),
-                                    Lang(language, TText::PdfYearCaption),    Lang(language, TText::StartAtLogin)};
+                                    Lang(language, TText::PdfYearCaption),    Lang(language, TText::StartAtLogin),
+                                    Lang(language, TText::PublishCaption),    Lang(language, TText::SubscribeCaption)};
             const QStringList expected{"Magyar",  "English", Lang(language, TText::MondayWeeksItem),
                                        texts[0],  texts[4],  QString(),
                                        texts[1],  texts[2],  texts[3],
                                        texts[5],  texts[6],  QString(),
+                                       texts[8],  texts[9],  QString(),
                                        texts[7]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();

@@ -1,146 +1,23 @@
-// Following a publication on a real web server: nginx started on the loopback address
-// with a configuration of its own, a publisher writing into its document folder, and
-// the subscriber checking through the fetch module. Faults are switched on by marker
-// files the server's configuration tests, so that every fault hits the same address.
+// Following a publication on a real web server (web_server.hpp): a publisher writing
+// into its document folder, and the subscriber checking through the fetch module.
 #include "window_test_support.hpp"
 
 #include "cp1250.hpp"
 #include "fetch_module.hpp"
 #include "publication.hpp"
 #include "subscription_check.hpp"
+#include "web_server.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-bool Mapped(const QByteArray& fileName) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) qFatal("cannot read /proc/self/maps");
-    return maps.readAll().contains('/' + fileName);
-}
-
-// A socket listening on the loopback address on a port of the system's choice; with
-// listen false, only the port is reserved until it is closed.
-int LoopbackSocket(bool listen, int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || (listen && ::listen(fd, 16) != 0) ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        qFatal("cannot make a loopback socket");
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-// nginx serving Dir/www on 127.0.0.1, and another host, 127.0.0.2, on the same port.
-class TServer {
-public:
-    TServer() {
-        QDir(Dir.path()).mkpath(QStringLiteral("www/pub"));
-        QDir(Dir.path()).mkpath(QStringLiteral("other/pub"));
-        QDir(Dir.path()).mkpath(QStringLiteral("fault"));
-        QDir(Dir.path()).mkpath(QStringLiteral("tmp"));
-        QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
-        Write(QStringLiteral("www/error.html"), "<!DOCTYPE html><html><body><h1>Karbantartas</h1></body></html>");
-        Stall = LoopbackSocket(true, StallPort);
-        const int reserved = LoopbackSocket(false, Port);
-        ::close(reserved);
-        const QString d = Dir.path();
-        QString config = QStringLiteral(R"(
-%USER%
-worker_processes 1;
-daemon off;
-pid %D/nginx.pid;
-error_log %D/error.log;
-events { worker_connections 64; }
-http {
-  types { text/html html; text/plain ini; }
-  default_type application/octet-stream;
-  log_format brief '$request_method $request_uri $status';
-  access_log %D/access.log brief;
-  client_body_temp_path %D/tmp;
-  proxy_temp_path %D/tmp;
-  server {
-    listen 127.0.0.1:%P;
-    root %D/www;
-    location /pub/ {
-      if (-f %D/fault/500) { return 500; }
-      if (-f %D/fault/404) { return 404; }
-      if (-f %D/fault/html) { rewrite ^ /error.html last; }
-      if (-f %D/fault/elsewhere) { return 302 http://127.0.0.2:%P$request_uri; }
-      if (-f %D/fault/stall) { proxy_pass http://127.0.0.1:%S; }
-    }
-    location /moved/ { rewrite ^/moved/(.*)$ /pub/$1 redirect; }
-  }
-  server {
-    listen 127.0.0.2:%P;
-    root %D/other;
-  }
-}
-)");
-        config.replace(QStringLiteral("%USER%"), ::geteuid() == 0 ? QStringLiteral("user root root;") : QString());
-        config.replace(QStringLiteral("%D"), d).replace(QStringLiteral("%P"), QString::number(Port));
-        config.replace(QStringLiteral("%S"), QString::number(StallPort));
-        Write(QStringLiteral("nginx.conf"), config.toUtf8());
-        Nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-        Nginx.start(QStringLiteral("/usr/sbin/nginx"),
-                    {QStringLiteral("-p"), d, QStringLiteral("-c"), d + "/nginx.conf"});
-        if (!Nginx.waitForStarted()) qFatal("nginx does not start: is nginx-light installed?");
-        // Ready when it answers.
-        for (int i = 0; i < 100 && !QFile::exists(d + "/nginx.pid"); ++i) QTest::qWait(50);
-        QTest::qWait(100);
-    }
-    ~TServer() {
-        Nginx.terminate();
-        if (!Nginx.waitForFinished(10000)) Nginx.kill();
-        ::close(Stall);
-    }
-    QString Path(const QString& name) const { return Dir.filePath(name); }
-    void Write(const QString& name, const QByteArray& bytes) const {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
-        file.setPermissions(file.permissions() | QFileDevice::ReadOther);
-    }
-    void Fault(const QString& name, bool on) const {
-        if (on)
-            Write(QStringLiteral("fault/") + name, "");
-        else
-            QFile::remove(Path(QStringLiteral("fault/") + name));
-    }
-    // The access log's lines since the last call: "GET /pub/... 304".
-    QStringList Requests() {
-        QFile log(Path(QStringLiteral("access.log")));
-        if (!log.open(QIODevice::ReadOnly)) return {};
-        const QByteArray all = log.readAll();
-        const QStringList lines = QString::fromUtf8(all.mid(Seen)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        Seen = all.size();
-        return lines;
-    }
-    QString Address(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(path); }
-
-    QTemporaryDir Dir;
-    int Port = 0, StallPort = 0;
-
-private:
-    QProcess Nginx;
-    int Stall = -1;
-    qsizetype Seen = 0;
-};
 
 TCheckOutcome Check(const TSubscription& subscription) {
     std::optional<TCheckOutcome> outcome;

@@ -171,8 +171,8 @@ private slots:
         broken.close();
         CheckNow(*form);
         QTRY_VERIFY(Label(*form, "FrissitesHiba")->isVisible());
-        const QString tip = Label(*form, "FrissitesHiba")->toolTip();
-        QVERIFY2(tip.startsWith(FillIn(Lang(TText::CheckFailed), {QString()})), qPrintable(tip));
+        QCOMPARE(ShownAsToolTip(Label(*form, "FrissitesHiba")->toolTip()),
+                 Worded(TText::CheckFailed, {Worded(TText::FileMismatch, {PublishedTimetable})}));
         QCOMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime));
         QCOMPARE(Boxes.Asked.size(), 1); // no box for the failure

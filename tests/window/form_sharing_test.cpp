@@ -5,6 +5,7 @@
 
 #include "cp1250.hpp"
 #include "day_changes.hpp"
+#include "lesson_clock.hpp"
 #include "publication.hpp"
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
@@ -50,6 +51,13 @@ QByteArray SecondTimetable() {
     QByteArray file = TwoWeekDataFile();
     PutLesson(file, 'A', 0, 0, "K\xE9mia");
     PutLesson(file, 'B', 0, 0, "K\xE9mia");
+    return file;
+}
+
+QByteArray ThirdTimetable() {
+    QByteArray file = TwoWeekDataFile();
+    PutLesson(file, 'A', 0, 0, "Fizika");
+    PutLesson(file, 'B', 0, 0, "Fizika");
     return file;
 }
 
@@ -126,8 +134,9 @@ private slots:
 
     // Subscribed from the menu, the window shows the publication and not the user's own
     // file, refuses to edit it, takes a new publication at the next check, keeps the good
-    // copy through a failed one with a quiet mark, and lays the user's own changes over
-    // the publication's. Unsubscribing makes the publication the user's own.
+    // copy through a failed one with a quiet mark, checks again when the date changes, and
+    // lays the user's own changes over the publication's. Unsubscribing makes the
+    // publication the user's own.
     void followsAFolder() {
         const QString folder = Dir->Path("school");
         QDir().mkpath(folder);
@@ -177,12 +186,20 @@ private slots:
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime));
         QCOMPARE(Boxes.Asked.size(), 1); // no box for the failure
 
+        // The next day checks at once, without waiting for the timer.
+        Publish(QFile::encodeName(folder).toStdString(), Files(ThirdTimetable()), SecondTime + 1800);
+        SetClock([] { return TMoment{{2025, 1, 16}, {}}; });
+        Find<TLessonClock>(*form, "LessonClock")->Wake();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Fizika"));
+        QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
+        QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime + 1800));
+
         AnswerDialog<TSubscribeDialog>([](TSubscribeDialog* dialog) {
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
         });
         MenuItem(*form, "Feliratkozas1")->trigger();
-        QCOMPARE(Dir->Read(DataFile), SecondTimetable());
+        QCOMPARE(Dir->Read(DataFile), ThirdTimetable());
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
         Button(*form, "szerkesztes")->click();

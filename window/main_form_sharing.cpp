@@ -28,6 +28,14 @@ namespace {
 
 constexpr int CheckInterval = 15 * 60 * 1000;
 
+// The mark of a failed check, a warning sign read out as the failure; none, nothing.
+void ShowMark(QLabel* mark, const QString& failure) {
+    mark->setText(failure.isEmpty() ? QString() : QString(QChar(0x26A0)));
+    mark->setToolTip(PlainToolTip(failure));
+    mark->setAccessibleName(failure);
+    mark->setVisible(!failure.isEmpty());
+}
+
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 std::string Utf8(const std::string& ansi) { return FromAnsi(ansi).toStdString(); }
@@ -65,21 +73,22 @@ void TForm1::BuildSharing() {
     Kozzetetel1 = item("Kozzetetel1", TText::PublishCaption, &TForm1::Kozzetetel1Click);
     Feliratkozas1 = item("Feliratkozas1", TText::SubscribeCaption, &TForm1::Feliratkozas1Click);
 
-    // Where the parity box stands in edit mode, which a followed timetable never enters.
+    // Beside the exit button, where the copy button stands in edit mode, which a followed
+    // timetable never enters.
     Frissitve = new QLabel(this);
     Frissitve->setObjectName(QStringLiteral("Frissitve"));
-    Frissitve->setFont(MakeFont(Arial, 12, false));
+    Frissitve->setFont(MakeFont(Arial, 13, false));
     SetColours(Frissitve, Olive);
     Frissitve->setTextFormat(Qt::PlainText);
-    Frissitve->setWordWrap(true);
-    Frissitve->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Frissitve->setGeometry(552, 250, 121, 36);
+    Frissitve->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Frissitve->setGeometry(460, 281, 186, 25);
     Frissitve->hide();
-    FrissitesHiba = new QLabel(QString(QChar(0x26A0)), this); // a warning sign
+    FrissitesHiba = new QLabel(this);
     FrissitesHiba->setObjectName(QStringLiteral("FrissitesHiba"));
     FrissitesHiba->setFont(MakeFont(Symbols, 18, true));
     SetColours(FrissitesHiba, White);
-    FrissitesHiba->setGeometry(552, 286, 24, 26);
+    FrissitesHiba->setAlignment(Qt::AlignCenter);
+    FrissitesHiba->setGeometry(648, 281, 25, 25);
     FrissitesHiba->hide();
 
     // One timer while a publication is followed, none otherwise: no wake-up in between.
@@ -114,15 +123,14 @@ void TForm1::ShowFollowed() {
     else if (!following)
         FollowTimer->stop();
     Frissitve->setVisible(following);
-    FrissitesHiba->setVisible(false);
-    if (!following) return;
+    if (!following) {
+        Frissitve->clear();
+        return ShowMark(FrissitesHiba, QString());
+    }
     const TSubscription subscription(DefaultSubscriptionDir());
     const QString updated = UpdatedText(subscription);
     Frissitve->setText(updated.isEmpty() ? Text(TText::NoPublicationYet) : updated);
-    const QString failure = CheckFailedText(subscription);
-    FrissitesHiba->setToolTip(PlainToolTip(failure));
-    FrissitesHiba->setAccessibleName(failure);
-    FrissitesHiba->setVisible(!failure.isEmpty());
+    ShowMark(FrissitesHiba, CheckFailedText(subscription));
 }
 
 // A check ends from the event loop (an address) or at once (a folder). Its outcome is
@@ -149,9 +157,7 @@ void TForm1::CheckFollowed() {
         });
     } catch (const std::exception& error) {
         CheckRunning = false;
-        FrissitesHiba->setToolTip(PlainToolTip(ErrorText(error)));
-        FrissitesHiba->setAccessibleName(ErrorText(error));
-        FrissitesHiba->show();
+        ShowMark(FrissitesHiba, FillIn(Text(TText::CheckFailed), {ErrorText(error)}));
     }
 }
 

@@ -68,6 +68,13 @@ private slots:
                 seen << control->objectName();
                 continue;
             }
+            // Nothing followed: the time of a publication and its check's mark are hidden, and silent.
+            if (control->objectName() == "Frissitve" || control->objectName() == "FrissitesHiba") {
+                QVERIFY(control->isHidden());
+                QCOMPARE(AccessibleName(control), QString());
+                seen << control->objectName();
+                continue;
+            }
             if (control == Label(*form, "nyil"))
                 expected = Lang(qPrintable(language), DayName(3));
             else if (control == Grid(*form))
@@ -86,7 +93,7 @@ private slots:
         QStringList controls{"menubutton", "hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
                              "Label9",        "nyil",        "l1",         "l2",       "l3",      "l4",       "l5",
                              "Label2",        "Label3",      "Label4",     "Label5",   "Label6",  "Label7",   "Label8",
-                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker"};
+                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker", "Frissitve", "FrissitesHiba"};
         seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);

@@ -4,6 +4,7 @@
 
 #include "settings.hpp"
 
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -204,7 +205,11 @@ private slots:
         QMenu* menu = Find<QMenu>(*form, "PopupMenu1"); // made when it first opens
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->activeAction(), Find<QAction>(*form, "Magyar1")); // lit, and read out
-        QVERIFY2(over.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+        // At the control; moved up only as far as the screen's end below needs.
+        const QRect shown = menu->geometry();
+        QVERIFY2(over.contains(shown.topLeft()) || (shown.bottom() == menu->screen()->geometry().bottom() &&
+                                                    over.contains(QPoint(shown.left(), over.center().y()))),
+                 qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
         QTest::keyClick(menu, Qt::Key_Escape);
         QVERIFY(!menu->isVisible());
         QCOMPARE(FocusName(), control);

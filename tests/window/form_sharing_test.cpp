@@ -180,8 +180,10 @@ private slots:
         broken.close();
         CheckNow(*form);
         QTRY_VERIFY(Label(*form, "FrissitesHiba")->isVisible());
-        QCOMPARE(ShownAsToolTip(Label(*form, "FrissitesHiba")->toolTip()),
-                 Worded(TText::CheckFailed, {Worded(TText::FileMismatch, {PublishedTimetable})}));
+        const QString failure = Worded(TText::CheckFailed, {Worded(TText::FileMismatch, {PublishedTimetable})});
+        QCOMPARE(ShownAsToolTip(Label(*form, "FrissitesHiba")->toolTip()), failure);
+        QCOMPARE(AccessibleName(Label(*form, "FrissitesHiba")), failure);
+        QCOMPARE(AccessibleName(Label(*form, "Frissitve")), Updated(SecondTime));
         QCOMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime));
         QCOMPARE(Boxes.Asked.size(), 1); // no box for the failure

@@ -8,9 +8,19 @@
 #pragma once
 
 #include <QAccessible>
+#include <QColor>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QTableWidget>
+
+// What a cell shows in the place of its own text, which stays underneath: moving rows
+// and columns moves the texts, and the overlays stay where they are.
+struct TCellOverlay {
+    QString Text;
+    QColor Colour;
+    bool StruckOut = false;
+    QString Note; // its tool tip, and read out after the text
+};
 
 struct TGridCell {
     int Column = -1;
@@ -23,8 +33,14 @@ class TStringGrid : public QTableWidget {
 public:
     TStringGrid(int columns, int rows, QWidget* parent = nullptr);
 
+    // The cell's own text, whatever an overlay shows.
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    void SetOverlay(int column, int row, const TCellOverlay& overlay);
+    void ClearOverlays();
+    bool HasOverlays() const;
+    // What the cell shows: its overlay's text, else its own.
+    QString ShownText(int column, int row) const;
     // The cell that has the keyboard; {-1, -1} when none.
     TGridCell CurrentCell() const;
     void SetCurrentCell(int column, int row);

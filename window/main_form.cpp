@@ -840,9 +840,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 QMenu* TForm1::PopupMenu() {
     if (!PopupMenu1) {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-        PopupMenu1->addAction(DayChange1);
-        PopupMenu1->addSeparator();
         PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
+        PopupMenu1->addSeparator();
+        PopupMenu1->addAction(DayChange1);
         PopupMenu1->addSeparator();
         PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, KeptCalendar1, TanevNyomtatas1, TanevPdf1});
         PopupMenu1->addSeparator();

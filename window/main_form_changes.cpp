@@ -135,7 +135,7 @@ QString TForm1::MarkedChange(int lesson) const {
 
 void TForm1::DayChange1Click() {
     if (InEditMode()) return;
-    TGridCell cell = dsiplord->CurrentCell();
+    TGridCell cell = dsiplord->KeyboardCell();
     if (cell.Column < 0) cell = {0, 0};
     const TLessonDay lessonDay{ShownWeek(), cell.Column + 1};
     const std::vector<TDate> dates = DatesTeaching(CellDate(cell.Column), lessonDay, OfferedDates, LessonDaysInUse());

@@ -9,6 +9,7 @@
 #include "day_changes.hpp"
 #include "lesson_clock.hpp"
 #include "lesson_marker.hpp"
+#include "settings.hpp"
 #include "looks.hpp"
 
 #include <QAbstractItemModel>
@@ -62,7 +63,7 @@ void AnswerChange(QObject* context, std::function<void(TDayChangeDialog*)> answe
     auto* timer = new QTimer(context);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
-        auto* dialog = qobject_cast<TDayChangeDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<TDayChangeDialog*>(QApplication::activeModalWidget());
         if (!dialog && ++tries < 1000) return;
         timer->stop();
         timer->deleteLater();
@@ -86,7 +87,7 @@ std::function<void(TDayChangeDialog*)> Change(int date, const QString& text, QSt
         } else {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Text"));
             edit->selectAll();
-            QTest::keyClicks(edit, text);
+            for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
         dialog->accept();
     };
@@ -104,6 +105,13 @@ QStringList CalendarEvents(const QString& file) {
         events << fields.value(0) + '\t' + fields.value(2) + '\t' + fields.value(7);
     }
     return events;
+}
+
+// F2 on the grid, once the window is active again after a dialog, as it is for the user.
+void PressF2(TForm1& form) {
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) qWarning("the window did not become active");
+    QTest::keyClick(Grid(form), Qt::Key_F2);
 }
 
 } // namespace
@@ -124,10 +132,7 @@ class FormChangesTest : public TFormTest {
     QByteArray ChangesFile() const { return Dir->Read(QString::fromLatin1(DayChangesName)); }
 
 private slots:
-    void cleanup() {
-        SetClock({});
-        TFormTest::cleanup();
-    }
+    void cleanupTestCase() { SetClock({}); }
 
     // Lesson 2 taught by another, lesson 3 cancelled, on this Tuesday: the text, the
     // colour, the names read out and the marker say so on that date, and nowhere else.
@@ -204,7 +209,7 @@ private slots:
         Grid(*form)->SetCurrentCell(2, 3); // Wednesday 15 January, lesson 4
         QStringList dates;
         AnswerChange(form.get(), Change(1, QString(), &dates));
-        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        PressF2(*form);
         QCOMPARE(dates.value(0), DayChangeDateText(QDate(2025, 1, 15)));
         QCOMPARE(dates.value(1), DayChangeDateText(QDate(2025, 1, 29)));
         QByteArray file = ChangesFile();
@@ -227,7 +232,7 @@ private slots:
             startText = dialog->findChild<QLineEdit*>(QStringLiteral("Text"))->text();
             dialog->findChild<QPushButton*>(QStringLiteral("Remove"))->click();
         });
-        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        PressF2(*form);
         QCOMPARE(startText, FromAnsi("K\xE9mia"));
         QVERIFY2(!ChangesFile().contains("2025-01-15"), ChangesFile().constData());
         QCOMPARE(Shown(*form, 2, 3), own);
@@ -237,7 +242,7 @@ private slots:
         QFile::remove(Dir->Path(DayChangesName));
         Dir->Write(DayChangesName, "[2025-01-16]\r\n1=M\xE1sik\r\n");
         AnswerChange(form.get(), Change(0, QStringLiteral("Ének")));
-        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        PressF2(*form);
         file = ChangesFile();
         QVERIFY2(file.contains("[2025-01-16]\r\n1=M\xE1sik\r\n") && file.contains("4=\xC9nek\r\n"), file.constData());
 
@@ -300,7 +305,7 @@ private slots:
         Grid(*form)->setFocus();
         Grid(*form)->SetCurrentCell(1, 1);
         AnswerChange(form.get(), Change(0, QString()));
-        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        PressF2(*form);
         QStringList events = CalendarEvents(calendar);
         QVERIFY2(events.contains("2025-01-14T08:55:00\t" + Lesson(letter, 1, 1) + "\tCANCELLED"), qPrintable(events.join('\n')));
         QVERIFY(events.contains("2025-01-28T08:55:00\t" + Lesson(letter, 1, 1) + '\t'));
@@ -317,10 +322,29 @@ private slots:
         QVERIFY(!keep->isChecked());
         const QByteArray before = Dir->Read("orarend.ics");
         AnswerChange(form.get(), Change(0, QStringLiteral("Zene")));
-        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        PressF2(*form);
         QVERIFY(ChangesFile().contains("Zene"));
         QCOMPARE(Dir->Read("orarend.ics"), before);
         QCOMPARE(Boxes.Asked, QStringList({"confirm: " + Lang(TText::SaveQuestion)}));
+    }
+
+    // A kept file that cannot be written: one error box naming it, and the change stands.
+    void keptCalendarNotWritable() {
+        Start();
+        const QString calendar = Dir->Path("gone/orarend.ics");
+        Dir->Set(KeyKeptCalendarFile, QFile::encodeName(calendar).toStdString());
+        Dir->Set(KeyKeptCalendarOn, "1");
+        SetNow(Tuesday);
+        auto form = StartForm(Boxes);
+        Grid(*form)->setFocus();
+        Grid(*form)->SetCurrentCell(1, 0);
+        AnswerChange(form.get(), Change(0, QStringLiteral("Zene")));
+        PressF2(*form);
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY2(Boxes.Asked[0].startsWith("error: ") && IsWorded(Boxes.Asked[0].mid(7), TText::FileError, calendar),
+                 qPrintable(Boxes.Asked[0]));
+        QVERIFY2(ChangesFile().contains("[2025-01-14]\r\n1=Zene\r\n"), ChangesFile().constData());
+        QCOMPARE(Shown(*form, 1, 0), QStringLiteral("Zene"));
     }
 };
 

@@ -266,6 +266,11 @@ TGridCell TStringGrid::CurrentCell() const {
     return current.isValid() ? TGridCell{current.column(), current.row()} : TGridCell{};
 }
 
+TGridCell TStringGrid::KeyboardCell() const {
+    if (Parked.isValid()) return {Parked.column(), Parked.row()};
+    return CurrentCell();
+}
+
 void TStringGrid::SetCurrentCell(int column, int row) {
     Parked = QPersistentModelIndex();
     setCurrentCell(row, column);

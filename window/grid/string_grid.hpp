@@ -43,6 +43,9 @@ public:
     QString ShownText(int column, int row) const;
     // The cell that has the keyboard; {-1, -1} when none.
     TGridCell CurrentCell() const;
+    // The current cell, or the one put aside while another control (a menu, a dialog)
+    // has the focus; {-1, -1} when none.
+    TGridCell KeyboardCell() const;
     void SetCurrentCell(int column, int row);
     // The keyboard's cell for now, or for when the grid next gets the focus; nothing is
     // selected.

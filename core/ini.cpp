@@ -265,26 +265,6 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return n ? *n != 0 : defaultValue;
 }
 
-std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
-    const auto text = ParseOf(FileName);
-    const TIniText& ini = *text;
-    std::vector<std::string> keys;
-    if (std::optional<std::size_t> header = ini.FindSection(section))
-        ini.ForEachKey(*header, [&](std::size_t, const TParsed& p) {
-            keys.emplace_back(p.Name);
-            return false;
-        });
-    return keys;
-}
-
-std::vector<std::string> TIniFile::ReadSectionNames() const {
-    const auto text = ParseOf(FileName);
-    std::vector<std::string> names;
-    for (const TParsed& p : text->Parsed)
-        if (p.Kind == TKind::Section) names.emplace_back(p.Name);
-    return names;
-}
-
 namespace {
 
 std::vector<std::string> KeysOf(const TIniText& ini, const std::string& section) {
@@ -298,6 +278,18 @@ std::vector<std::string> KeysOf(const TIniText& ini, const std::string& section)
 }
 
 } // namespace
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+    return KeysOf(*ParseOf(FileName), section);
+}
+
+std::vector<std::string> TIniFile::ReadSectionNames() const {
+    const auto text = ParseOf(FileName);
+    std::vector<std::string> names;
+    for (const TParsed& p : text->Parsed)
+        if (p.Kind == TKind::Section) names.emplace_back(p.Name);
+    return names;
+}
 
 TIniBytes::TIniBytes(std::string bytes) : Text(std::make_shared<const TIniText>(std::move(bytes))) {}
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,33 @@ bool Given(int argc, char* argv[], const char* option) {
 
 } // namespace
 
+namespace {
+
+// Calls then once, just after the widget's first paint.
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), Then(std::move(then)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                Then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Then;
+};
+
+void AfterFirstPaint(QWidget* widget, std::function<void()> then) { new TAfterFirstPaint(widget, std::move(then)); }
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     if (AnswerCommandLine(argc, argv)) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     if (!HasDisplay()) {
@@ -103,7 +131,9 @@ int main(int argc, char* argv[]) {
         form.UseTray();
     } else {
         form.show();
-        QTimer::singleShot(0, &form, [&form] { form.UseTray(); });
+        // The tray icon (and the tray's own look for a host on the bus) comes once the
+        // window has been painted, so that the timetable shows as soon as it can.
+        AfterFirstPaint(&form, [&form] { form.UseTray(); });
     }
     const int status = application.exec();
     if (background) UnmarkBackgroundProgram();

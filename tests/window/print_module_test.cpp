@@ -3,6 +3,7 @@
 // error box why printing is not available when the module cannot be loaded.
 #include "window_test_support.hpp"
 
+#include "fetch_module.hpp"
 #include "print/print_module.hpp"
 
 #include <QAction>
@@ -147,6 +148,37 @@ private slots:
         }
         const QString message = LoadError(folder.path());
         QVERIFY2(message.startsWith("Printing is not available: ") && message.contains(error), qPrintable(message));
+    }
+
+    // Both modules, beside a program in a folder that others may write to (mode bits, so
+    // root sees it too), are refused with the folder named, and nothing of them runs.
+    void modulesPlantedBySomeoneElse_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("unavailable");
+        QTest::newRow("print") << "pelvanto-print.so" << "Printing is not available: ";
+        QTest::newRow("fetch") << "pelvanto-fetch.so" << "Fetching is not available: ";
+    }
+    void modulesPlantedBySomeoneElse() {
+        QFETCH(QString, file);
+        QFETCH(QString, unavailable);
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + '/' + file, folder.filePath(file)));
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QString message;
+        try {
+            if (file.contains("print"))
+                LoadPrintModule(folder.path());
+            else
+                LoadFetchModule(folder.path());
+        } catch (const std::runtime_error& error) {
+            message = QString::fromLocal8Bit(error.what());
+        }
+        QCOMPARE(message, unavailable + folder.path() + ": other users may write to it (mode 0707)");
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains(QFile::encodeName(folder.filePath(file))));
     }
 };
 

@@ -2,49 +2,26 @@
 
 #include "cp1250.hpp"
 #include "looks.hpp"
-#include "safe_file.hpp"
+#include "page_output.hpp"
 #include "timetable.hpp"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-// The text in the language in use; Qt's own reason (the system's) goes in as it is.
-[[noreturn]] void Fail(TText text, const QStringList& args) {
-    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
-}
-
-QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
-
 // Draws text centred on x with its baseline at y, in the given font or, when it is
 // wider than room, in the largest smaller size that fits: a lesson on paper is never cut.
-void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, QFont font) {
-    QPaintDevice* device = painter.device();
-    double width = QFontMetricsF(font, device).horizontalAdvance(text);
-    if (width > room) {
-        int size = std::max(1, int(font.pixelSize() * room / width));
-        font.setPixelSize(size);
-        while ((width = QFontMetricsF(font, device).horizontalAdvance(text)) > room && size > 1)
-            font.setPixelSize(--size);
-    }
-    painter.setFont(font);
+void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, const QFont& font) {
+    double width = 0;
+    painter.setFont(FittedFont(font, painter.device(), room, text, width));
     painter.drawText(QPointF(x - width / 2, y), text);
-}
-
-// The baseline that centres a line of the font vertically in a band from top to top + height.
-double Baseline(const QFont& font, QPaintDevice* device, double top, double height) {
-    const QFontMetricsF metrics(font, device);
-    return top + (height + metrics.ascent() - metrics.descent()) / 2;
 }
 
 // One week: its heading, then a grid of day names over five columns and lesson
@@ -149,33 +126,10 @@ bool PaintTimetablePage(QPaintDevice& device, const TPrintedPage& page) {
 }
 
 void SavePagePdf(const QString& fileName, const TPrintedPage& page) {
-    // The page is made in memory and saved as the timetable is: Qt's own save file
-    // ignores a failed sync, so the old PDF gave way to one that never reached the disk,
-    // and it took FIFOs and devices for files.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    const QString shownName = QDir::toNativeSeparators(fileName);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setTitle(page.Title);
-        writer.setCreator(QStringLiteral("Pelvanto"));
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Millimeter));
-        if (!PaintTimetablePage(writer, page)) Fail(TText::CannotSave, {shownName, TextOrBuiltIn(TText::UnknownError)});
-    }
-    try {
-        SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
-                        std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
-    } catch (const EFileError& e) {
-        const TWording told = SaveFailure(e, {});
-        Fail(told.Text, {shownName, told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str()) : QString()});
-    }
+    SavePdf(fileName, page.Title, QPageLayout::Landscape,
+                [&page](QPaintDevice& device) { return PaintTimetablePage(device, page); });
 }
 
 void PrintPage(QPrinter& printer, const TPrintedPage& page) {
-    if (PaintTimetablePage(printer, page) && printer.printerState() != QPrinter::Error) return;
-    const QString target =
-        printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
-    Fail(TText::CannotPrint, {target});
+    PrintOn(printer, [&page](QPaintDevice& device) { return PaintTimetablePage(device, page); });
 }

@@ -2,43 +2,24 @@
 
 #include "cp1250.hpp"
 #include "looks.hpp"
-#include "safe_file.hpp"
+#include "page_output.hpp"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-[[noreturn]] void Fail(TText text, const QStringList& args) {
-    throw std::runtime_error(FillIn(TextOrBuiltIn(text), args).toLocal8Bit().toStdString());
-}
-
-QFont PageFont(double pixelSize, bool bold) { return MakeFont(Arial, std::max(1, int(pixelSize)), bold); }
-
 // Left-aligned from x with its baseline at y, smaller when wider than room: never cut.
-void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, QFont font) {
-    QPaintDevice* device = painter.device();
-    double width = QFontMetricsF(font, device).horizontalAdvance(text);
-    if (width > room) {
-        int size = std::max(1, int(font.pixelSize() * room / width));
-        font.setPixelSize(size);
-        while (QFontMetricsF(font, device).horizontalAdvance(text) > room && size > 1) font.setPixelSize(--size);
-    }
-    painter.setFont(font);
+void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, const QFont& font) {
+    double width = 0;
+    painter.setFont(FittedFont(font, painter.device(), room, text, width));
     painter.drawText(QPointF(x, y), text);
-}
-
-double Baseline(const QFont& font, QPaintDevice* device, double top, double height) {
-    const QFontMetricsF metrics(font, device);
-    return top + (height + metrics.ascent() - metrics.descent()) / 2;
 }
 
 } // namespace
@@ -104,30 +85,10 @@ bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year) {
 }
 
 void SaveYearPdf(const QString& fileName, const TPrintedYear& year) {
-    // Made in memory and saved as the timetable is, through a synced temporary file.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    const QString shownName = QDir::toNativeSeparators(fileName);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setTitle(year.Heading);
-        writer.setCreator(QStringLiteral("Pelvanto"));
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Millimeter));
-        if (!PaintYearPage(writer, year)) Fail(TText::CannotSave, {shownName, TextOrBuiltIn(TText::UnknownError)});
-    }
-    try {
-        SafeReplaceFile(QFile::encodeName(fileName).toStdString(),
-                        std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
-    } catch (const EFileError& e) {
-        Fail(TText::CannotSave, {shownName, QString::fromLocal8Bit(e.SystemText.c_str())});
-    }
+    SavePdf(fileName, year.Heading, QPageLayout::Portrait,
+                [&year](QPaintDevice& device) { return PaintYearPage(device, year); });
 }
 
 void PrintYear(QPrinter& printer, const TPrintedYear& year) {
-    if (PaintYearPage(printer, year) && printer.printerState() != QPrinter::Error) return;
-    const QString target =
-        printer.outputFileName().isEmpty() ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
-    Fail(TText::CannotPrint, {target});
+    PrintOn(printer, [&year](QPaintDevice& device) { return PaintYearPage(device, year); });
 }

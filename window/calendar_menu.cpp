@@ -6,6 +6,7 @@
 #include "dialog_names.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
+#include "refresh.hpp"
 #include "safe_file.hpp"
 #include "settings.hpp"
 
@@ -73,18 +74,9 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
     return utf8;
 }
 
-void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
-                             const QString& itemCaption) {
-    const QString title = DialogTitle(itemCaption);
-    const TDate today = Today();
-    const std::optional<TRange> range = AskLastDay(owner, title, today);
-    if (!range) return;
-    const QDate& lastDay = range->LastDay;
-
+TCalendarExport CalendarRequest(const TTimetable& table) {
     TCalendarExport request;
     request.Rule = WeekRuleInUse();
-    request.From = ExportStart(today, request.Rule, range->WholeWeek);
-    request.To = {lastDay.year(), lastDay.month(), lastDay.day()};
     if (const TSchoolYear* year = SchoolYearInUse()) request.LessonDays = LessonDaysOfYear(request.Rule, *year);
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
@@ -95,8 +87,64 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     request.Title = Utf8(LangText(TText::ProgramTitle));
     request.WeekWord = Utf8(LangText(TText::WeekWord));
     request.Stamp = std::time(nullptr);
+    request.Changes = Utf8Changes(DayChangesInUse());
+    return request;
+}
+
+void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
+    TKeptCalendar kept;
+    TCalendarExport request;
     try {
-        request.Changes = Utf8Changes(ReadDayChanges(DayChangesFile(DataFileName)).Days);
+        kept = LoadKeptCalendar();
+        if (!kept.On) return;
+        request = CalendarRequest(table);
+    } catch (const EIniReadError&) {
+        // The window tells of a settings or changes file it cannot read; a calendar
+        // written without the day's changes would show cancelled lessons, so the file
+        // stays as it was.
+        return;
+    }
+    try {
+        WriteKeptCalendar(kept.File, std::move(request));
+    } catch (const std::exception& error) {
+        messages.Error(ErrorText(error));
+    }
+}
+
+bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table, bool on,
+                        const QString& itemCaption) {
+    TKeptCalendar kept = LoadKeptCalendar();
+    if (on) {
+        const QString title = DialogTitle(itemCaption);
+        const QString suggested = kept.File.empty()
+                                      ? SuggestedFile(FromAnsi(LangText(TText::ProgramTitle)), QStringLiteral("ics"))
+                                      : QFile::decodeName(kept.File.c_str());
+        QFileDialog dialog(owner, title, QFileInfo(suggested).path(), QStringLiteral("iCalendar (*.ics)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("ics"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        kept.File = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    }
+    kept.On = on;
+    SaveKeptCalendar(kept);
+    if (on) UpdateKeptCalendar(messages, table);
+    return true;
+}
+
+void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
+                             const QString& itemCaption) {
+    const QString title = DialogTitle(itemCaption);
+    const TDate today = Today();
+    const std::optional<TRange> range = AskLastDay(owner, title, today);
+    if (!range) return;
+    const QDate& lastDay = range->LastDay;
+
+    TCalendarExport request;
+    try {
+        request = CalendarRequest(table);
+        request.From = ExportStart(today, request.Rule, range->WholeWeek);
+        request.To = {lastDay.year(), lastDay.month(), lastDay.day()};
         request.TimetableId = TimetableId();
         request.Earlier = ReadExportRecord(ExportRecordFile(), request.TimetableId);
     } catch (const std::exception& error) {

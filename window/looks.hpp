@@ -16,6 +16,8 @@ inline const QColor Maroon(128, 0, 0);
 inline const QColor Navy(0, 0, 128);
 inline const QColor Silver(192, 192, 192);
 inline const QColor White(255, 255, 255);
+// A lesson changed for one day: apart from the olive lessons, as bright on the black.
+inline const QColor ChangedLesson(0, 192, 192);
 
 // The buttons' frame: a gradient from light at the top to dark at the bottom.
 inline const QColor FrameTop(208, 208, 208);

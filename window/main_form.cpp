@@ -274,6 +274,7 @@ void TForm1::BuildControls() {
     QWidget* tabOrder[] = {dsiplord, hetselect, szerkesztes, exitbutton, menubutton, BitBtn1, BitBtn2, AParos, AParatlan};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
     BuildSharing();
+    BuildDayChangeControls();
 }
 
 QString TForm1::Guard(const std::function<void()>& handler, const QString& quietAbout) {
@@ -326,6 +327,8 @@ void TForm1::FormCreate() {
                                     {QString::fromLocal8Bit(LangFileName.c_str()), FromAnsi(CurrentLanguage)}));
     }
     LessonTimes = refresh.LessonTimes;
+    ShownDay = refresh.Day; // the dates of the week shown
+    LoadDayChanges();
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         if (!FollowSource.empty()) { // nothing to type in: the publication is still to come
@@ -338,7 +341,6 @@ void TForm1::FormCreate() {
     case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
     case TTimetableOutcome::Read: ShowWeek(refresh.Day.Letter, StoredTable); break;
     }
-    ShownDay = refresh.Day;
     ShowToday(refresh.Day);
     // The column of the lessons that run today: a make-up day's is the weekday it runs as.
     const bool marked = refresh.Day.SchoolDay;
@@ -351,6 +353,7 @@ void TForm1::FormCreate() {
     if (LessonClock) LessonClock->Check(); // the times, the lead or the timetable may have changed
     ShowLessonsInTray();
     ShowYearNotice(refresh);
+    ShowChangesNotice();
     ShowFollowed();
 }
 
@@ -418,6 +421,8 @@ void TForm1::ShowTexts(const TWindowTexts& texts) {
     Tanev1->setText(Text(TText::SchoolYearCaption));
     TanevNyomtatas1->setText(Text(TText::PrintYearCaption));
     TanevPdf1->setText(Text(TText::PdfYearCaption));
+    DayChange1->setText(Text(TText::DayChangeItem));
+    KeptCalendar1->setText(Text(TText::KeepCalendarItem));
     if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
     if (StartAtLogin1) StartAtLogin1->setText(Text(TText::StartAtLogin));
     ShowSharingTexts();
@@ -445,6 +450,7 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
+    ShowDayChanges();
     MarkLesson();
 }
 
@@ -508,6 +514,8 @@ void TForm1::ShowEditControls(bool editing) {
     szerkesztes->setText(editing ? EditingCaptionShown : EditCaptionShown);
     hetselect->setText(hetselect->text().left(4) +
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
+    DayChange1->setEnabled(!editing);
+    ShowDayChanges();
     MarkLesson();
 }
 
@@ -568,6 +576,7 @@ void TForm1::LeaveEditMode() {
     ended->DropRecovery();
     QCoreApplication::processEvents();
     FormCreate();
+    KeepCalendar(); // the timetable, the letters or the parity may be new
 }
 
 void TForm1::BitBtn1Click() {
@@ -629,6 +638,7 @@ void TForm1::Hetfotol1Click() {
         throw;
     }
     FormCreate();
+    KeepCalendar();
 }
 
 void TForm1::FollowClock() {
@@ -736,6 +746,7 @@ void TForm1::Csengetes1Click() {
     MarkLesson();
     LessonClock->Check();
     ShowLessonsInTray();
+    KeepCalendar();
 }
 
 TTimetable TForm1::TableAsItStands() const {
@@ -753,6 +764,7 @@ void TForm1::Tanev1Click() {
         return;
     if (!EditSchoolYear(this, Messages, Tanev1->text(), SchoolYearPath(DataFileName), ShownDay)) return;
     FormCreate();
+    KeepCalendar();
     PublishSaved(); // its calendar by the year as saved
 }
 
@@ -783,7 +795,7 @@ void TForm1::MarkLesson() {
         lessonNumbers[lesson]->setToolTip(PlainToolTip(times));
         if (lesson == marked.Lesson) {
             const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
-            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times});
+            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times}) + MarkedChange(lesson);
         }
         lessonNumbers[lesson]->setAccessibleDescription(times);
         // The number of the lesson going on takes the marker's colour as well.
@@ -855,7 +867,9 @@ QMenu* TForm1::PopupMenu() {
         PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
         PopupMenu1->addActions({Magyar1, Angol1, Hetfotol1, Csengetes1, Tanev1});
         PopupMenu1->addSeparator();
-        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, TanevNyomtatas1, TanevPdf1});
+        PopupMenu1->addAction(DayChange1);
+        PopupMenu1->addSeparator();
+        PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, KeptCalendar1, TanevNyomtatas1, TanevPdf1});
         PopupMenu1->addSeparator();
         PopupMenu1->addActions({Kozzetetel1, Feliratkozas1});
         PopupMenu1->addSeparator();
@@ -866,6 +880,7 @@ QMenu* TForm1::PopupMenu() {
         // Another program, or the tray's item, may have changed it since.
         connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
             StartAtLogin1->setChecked(AutostartEnabled());
+            KeptCalendar1->setChecked(LoadKeptCalendarOn());
         });
     }
     return PopupMenu1;

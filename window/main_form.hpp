@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calendar.hpp"
+#include "day_changes.hpp"
 #include "language.hpp"
 #include "edit_session.hpp"
 #include "lesson_times.hpp"
@@ -235,6 +236,27 @@ private:
     bool MayOverwriteDataFile();
     void OfferRecovery();
 
+    // One-day changes (main_form_changes.cpp). In viewing mode the changes for the dates
+    // of the week shown stand over the timetable's lessons; edit mode shows the timetable.
+    QAction* DayChange1 = nullptr;    // and F2: a change for the keyboard's cell
+    QAction* KeptCalendar1 = nullptr; // a calendar file written again after every save
+    TDayChangeMap DayChanges;         // as last read
+    std::string ShownChangesNotice;   // the problems or the error last told
+    QString PendingChangesNotice;     // to be told at the end of the handler
+    bool PendingChangesIsError = false;
+    void BuildDayChangeControls();
+    void LoadDayChanges();
+    void ShowChangesNotice();
+    void ShowDayChanges();
+    // The date of a column of the week shown: this week's, or for the other letter the
+    // next week that has it.
+    TDate CellDate(int column) const;
+    // ". In the timetable: ... On this day: ..." for today's lesson, when it is changed.
+    QString MarkedChange(int lesson) const;
+    void DayChange1Click();
+    void KeptCalendar1Click(bool on);
+    static bool LoadKeptCalendarOn();
+    void KeepCalendar(); // after a save: the kept calendar file, if the user keeps one
     // Sharing the timetable (main_form_sharing.cpp): published after each save; or, while
     // the user follows a publication, shown from its set in use, read-only, and checked at
     // start, every 15 minutes and when the date changes.

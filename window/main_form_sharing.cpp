@@ -38,24 +38,10 @@ void ShowMark(QLabel* mark, const QString& failure) {
 
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
-std::string Utf8(const std::string& ansi) { return FromAnsi(ansi).toStdString(); }
-
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
 std::string CalendarText(const TTimetable& table) {
-    TCalendarExport request;
-    request.Rule = WeekRuleInUse();
+    TCalendarExport request = CalendarRequest(table);
     std::tie(request.From, request.To) = KeptCalendarRange(Today());
-    if (const TSchoolYear* year = SchoolYearInUse()) request.LessonDays = LessonDaysOfYear(request.Rule, *year);
-    request.Times = LoadLessonTimes();
-    for (char week : {'A', 'B'})
-        for (int day = 0; day < DaysPerWeek; ++day)
-            for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
-                request.Lessons[week == 'A' ? 0 : 1][static_cast<std::size_t>(day)][static_cast<std::size_t>(lesson)] =
-                    Utf8(GetLesson(table, week, day, lesson));
-    request.Title = Utf8(LangText(TText::ProgramTitle));
-    request.WeekWord = Utf8(LangText(TText::WeekWord));
-    request.Stamp = std::time(nullptr);
-    request.Changes = Utf8Changes(ReadDayChanges(DayChangesFile(DataFileName)).Days);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }

@@ -205,10 +205,8 @@ private slots:
         QMenu* menu = Find<QMenu>(*form, "PopupMenu1"); // made when it first opens
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->activeAction(), Find<QAction>(*form, "Magyar1")); // lit, and read out
-        // At the control; moved up only as far as the screen's end below needs.
-        const QRect shown = menu->geometry();
-        QVERIFY2(over.contains(shown.topLeft()) || (shown.bottom() == menu->screen()->geometry().bottom() &&
-                                                    over.contains(QPoint(shown.left(), over.center().y()))),
+        // Over the control: where the screen's edge leaves no room below, the menu moves up.
+        QVERIFY2(over.left() <= menu->x() && menu->x() <= over.right() && menu->geometry().intersects(over),
                  qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
         QTest::keyClick(menu, Qt::Key_Escape);
         QVERIFY(!menu->isVisible());

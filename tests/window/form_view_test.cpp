@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <sys/stat.h>
 
@@ -128,7 +129,13 @@ private slots:
                      QStringLiteral("\"%1\" ").arg(QLatin1Char(letter == 'A' ? 'B' : 'A')));
             QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         }
+        // F2, which opens a cell's editor in edit mode, opens the day's change here.
+        QString opened;
+        QTimer::singleShot(50, form.get(), [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) opened = dialog->objectName(), dialog->close();
+        });
         QVERIFY(!OpenEditor(*form, 1, 1));
+        QCOMPARE(opened, QStringLiteral("DayChange"));
         QTest::keyClicks(Grid(*form), QStringLiteral("xy"));
         QCOMPARE(GridTexts(*form), WeekTexts('B'));
         QVERIFY(!form->IsModified());
@@ -256,10 +263,11 @@ private slots:
         for (QAction* action : Find<QMenu>(*form, "PopupMenu1")->actions()) items << action->text();
         QCOMPARE(items,
                  (QStringList{"Magyar", "English", Lang(TText::MondayWeeksItem), Lang(TText::TimesCaption),
-                              Lang(TText::SchoolYearCaption), QString(), Lang(TText::PrintCaption),
-                              Lang(TText::PdfCaption), Lang(TText::CalendarCaption), Lang(TText::PrintYearCaption),
-                              Lang(TText::PdfYearCaption), QString(), Lang(TText::PublishCaption),
-                              Lang(TText::SubscribeCaption), QString(), Lang(TText::StartAtLogin)}));
+                              Lang(TText::SchoolYearCaption), QString(), Lang(TText::DayChangeItem), QString(),
+                              Lang(TText::PrintCaption), Lang(TText::PdfCaption), Lang(TText::CalendarCaption),
+                              Lang(TText::KeepCalendarItem), Lang(TText::PrintYearCaption), Lang(TText::PdfYearCaption),
+                              QString(), Lang(TText::PublishCaption), Lang(TText::SubscribeCaption), QString(),
+                              Lang(TText::StartAtLogin)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }
 

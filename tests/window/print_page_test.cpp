@@ -158,7 +158,7 @@ void CheckPage(const QStringList& lines, const TPrintedPage& page) {
 
 // A language file from before the menu's newer items.
 QByteArray WithoutMenuTexts(QByteArray languageFile) {
-    for (const char* key : {"00024=", "00025=", "00040=", "00047=", "00080=", "00095=", "00096="}) {
+    for (const char* key : {"00024=", "00025=", "00040=", "00047=", "00080=", "00095=", "00096=", "00100=", "00113="}) {
         qsizetype at;
         while ((at = languageFile.indexOf(key)) >= 0)
             languageFile.remove(at, languageFile.indexOf("\r\n", at) + 2 - at);
@@ -337,10 +337,10 @@ private slots:
         const QStringList builtIn[] = {
             {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba...", "Tanév...",
              "A tanév nyomtatása...", "A tanév mentése PDF-be...", "Indítás bejelentkezéskor",
-             "Közzététel mappába...", "Feliratkozás..."},
+             "Változás erre a napra...", "Naptárfájl naprakészen tartása...", "Közzététel mappába...", "Feliratkozás..."},
             {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar...", "School year...",
-             "Print the school year...", "Save the school year as PDF...", "Start at login", "Publish to folder...",
-             "Subscribe..."}};
+             "Print the school year...", "Save the school year as PDF...", "Start at login",
+             "Change for this day...", "Keep a calendar file up to date...", "Publish to folder...", "Subscribe..."}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
@@ -350,19 +350,22 @@ private slots:
                                     Lang(language, TText::PdfCaption),        Lang(language, TText::CalendarCaption),
                                     Lang(language, TText::SchoolYearCaption), Lang(language, TText::PrintYearCaption),
                                     Lang(language, TText::PdfYearCaption),    Lang(language, TText::StartAtLogin),
+                                    Lang(language, TText::DayChangeItem),     Lang(language, TText::KeepCalendarItem),
                                     Lang(language, TText::PublishCaption),    Lang(language, TText::SubscribeCaption)};
             const QStringList expected{"Magyar",  "English", Lang(language, TText::MondayWeeksItem),
-                                       texts[0],  texts[4],  QString(),
-                                       texts[1],  texts[2],  texts[3],
-                                       texts[5],  texts[6],  QString(),
-                                       texts[8],  texts[9],  QString(),
+                                       texts[0], texts[4],  QString(), texts[8], QString(),
+                                       texts[1], texts[2],  texts[3], texts[9],
+                                       texts[5], texts[6],  QString(),
+                                       texts[10], texts[11], QString(),
                                        texts[7]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();
             QCOMPARE(items, expected);
             QVERIFY(menu->actions()[5]->isSeparator());
-            QCOMPARE(menu->actions()[8], MenuItem(*form, "Naptar1"));
-            QCOMPARE(menu->actions()[10], MenuItem(*form, "TanevPdf1"));
+            QCOMPARE(menu->actions()[6], MenuItem(*form, "DayChange1"));
+            QCOMPARE(menu->actions()[10], MenuItem(*form, "Naptar1"));
+            QCOMPARE(menu->actions()[11], MenuItem(*form, "KeptCalendar1"));
+            QCOMPARE(menu->actions()[13], MenuItem(*form, "TanevPdf1"));
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -30,11 +31,30 @@ class TCell : public QTableWidgetItem {
 public:
     TCell() : QTableWidgetItem(UserType) {}
 
+    std::optional<TCellOverlay> Overlay;
+
+    // The own text is the edit role's; the display role shows the overlay's.
+    QString OwnText() const { return QTableWidgetItem::data(Qt::EditRole).toString(); }
+
     QVariant data(int role) const override {
         const auto* grid = static_cast<const TStringGrid*>(tableWidget());
-        if (grid && role == Qt::AccessibleTextRole)
-            return grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
-        if (grid && role == Qt::ToolTipRole) return WiderThanCell(*grid) ? PlainToolTip(text()) : QVariant();
+        if (grid && role == Qt::AccessibleTextRole) {
+            const QString name = grid->CellPlace(column(), row()) + QStringLiteral(": ") + text();
+            return Overlay ? name + QStringLiteral(". ") + Overlay->Note : name;
+        }
+        if (grid && role == Qt::ToolTipRole) {
+            if (Overlay) return PlainToolTip(Overlay->Note);
+            return WiderThanCell(*grid) ? PlainToolTip(text()) : QVariant();
+        }
+        if (Overlay) {
+            if (role == Qt::DisplayRole) return Overlay->Text;
+            if (role == Qt::ForegroundRole) return QBrush(Overlay->Colour);
+            if (role == Qt::FontRole && Overlay->StruckOut && grid) {
+                QFont font = grid->font();
+                font.setStrikeOut(true);
+                return font;
+            }
+        }
         return QTableWidgetItem::data(role);
     }
 
@@ -66,6 +86,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem cell(option);
         cell.state &= ~QStyle::State_HasFocus;
+        // An overlay's colour and font; Qt's own painting takes them from the same roles.
+        if (const QVariant colour = index.data(Qt::ForegroundRole); colour.isValid())
+            cell.palette.setBrush(QPalette::Text, colour.value<QBrush>());
+        if (const QVariant font = index.data(Qt::FontRole); font.isValid()) cell.font = font.value<QFont>();
         if (!PaintPlainCell(painter, cell, index.data(Qt::DisplayRole).toString()))
             QStyledItemDelegate::paint(painter, cell, index);
         if (!(option.state & QStyle::State_HasFocus)) return;
@@ -206,13 +230,45 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
-QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
+QString TStringGrid::Cell(int column, int row) const { return static_cast<TCell*>(item(row, column))->OwnText(); }
+
+QString TStringGrid::ShownText(int column, int row) const { return item(row, column)->text(); }
+
+void TStringGrid::SetOverlay(int column, int row, const TCellOverlay& overlay) {
+    auto* cell = static_cast<TCell*>(item(row, column));
+    cell->Overlay = overlay;
+    update(indexFromItem(cell));
+    AnnounceCell(column, row);
+}
+
+void TStringGrid::ClearOverlays() {
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column) {
+            auto* cell = static_cast<TCell*>(item(row, column));
+            if (!cell->Overlay) continue;
+            cell->Overlay.reset();
+            update(indexFromItem(cell));
+            AnnounceCell(column, row);
+        }
+}
+
+bool TStringGrid::HasOverlays() const {
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            if (static_cast<TCell*>(item(row, column))->Overlay) return true;
+    return false;
+}
 
 void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
 
 TGridCell TStringGrid::CurrentCell() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? TGridCell{current.column(), current.row()} : TGridCell{};
+}
+
+TGridCell TStringGrid::KeyboardCell() const {
+    if (Parked.isValid()) return {Parked.column(), Parked.row()};
+    return CurrentCell();
 }
 
 void TStringGrid::SetCurrentCell(int column, int row) {
@@ -421,9 +477,9 @@ void TStringGrid::Move(Qt::Orientation along, int from, int to) {
     auto cell = [&](int place, int other) { return rows ? item(place, other) : item(other, place); };
     const int step = from < to ? 1 : -1;
     for (int other = 0; other < across; ++other) {
-        const QString moved = cell(from, other)->text();
-        for (int place = from; place != to; place += step)
-            cell(place, other)->setText(cell(place + step, other)->text());
+        auto own = [&](int place) { return static_cast<TCell*>(cell(place, other))->OwnText(); };
+        const QString moved = own(from);
+        for (int place = from; place != to; place += step) cell(place, other)->setText(own(place + step));
         cell(to, other)->setText(moved);
     }
     // The current cell goes along, so that the next key press moves the same row on.

@@ -8,9 +8,19 @@
 #pragma once
 
 #include <QAccessible>
+#include <QColor>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QTableWidget>
+
+// What a cell shows in the place of its own text, which stays underneath: moving rows
+// and columns moves the texts, and the overlays stay where they are.
+struct TCellOverlay {
+    QString Text;
+    QColor Colour;
+    bool StruckOut = false;
+    QString Note; // its tool tip, and read out after the text
+};
 
 struct TGridCell {
     int Column = -1;
@@ -23,10 +33,19 @@ class TStringGrid : public QTableWidget {
 public:
     TStringGrid(int columns, int rows, QWidget* parent = nullptr);
 
+    // The cell's own text, whatever an overlay shows.
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    void SetOverlay(int column, int row, const TCellOverlay& overlay);
+    void ClearOverlays();
+    bool HasOverlays() const;
+    // What the cell shows: its overlay's text, else its own.
+    QString ShownText(int column, int row) const;
     // The cell that has the keyboard; {-1, -1} when none.
     TGridCell CurrentCell() const;
+    // The current cell, or the one put aside while another control (a menu, a dialog)
+    // has the focus; {-1, -1} when none.
+    TGridCell KeyboardCell() const;
     void SetCurrentCell(int column, int row);
     // The keyboard's cell for now, or for when the grid next gets the focus; nothing is
     // selected.

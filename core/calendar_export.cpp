@@ -79,8 +79,12 @@ std::string EscapeText(std::string_view text) {
     return escaped;
 }
 
-std::string FoldLine(std::string_view line) {
+std::string FoldLine(std::string_view text) {
     constexpr std::size_t MaxOctets = 75;
+    std::string whole(text);
+    for (char& c : whole)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::string_view line = whole;
     std::string folded;
     std::size_t room = MaxOctets; // the first line has no leading space
     while (line.size() > room) {

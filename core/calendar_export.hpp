@@ -136,5 +136,6 @@ TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request
 // characters become spaces.
 std::string EscapeText(std::string_view text);
 // A content line cut into lines of at most 75 octets, never inside a UTF-8 character,
-// each followed by CRLF; continuation lines begin with a space.
+// each followed by CRLF; continuation lines begin with a space. A CR or LF in the line
+// becomes a space: nothing in a value can end its line and start another property.
 std::string FoldLine(std::string_view line);

@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string folded = FoldLine(bytes);
     CheckLines(folded);
-    FUZZ_CHECK(Unfolded(folded) == bytes);
+    std::string line(bytes); // a line break in a value becomes a space
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    FUZZ_CHECK(Unfolded(folded) == line);
 
     TInput in{bytes};
     TCalendarExport request;

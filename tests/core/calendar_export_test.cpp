@@ -39,6 +39,8 @@ TEST(CalendarExport, TextIsEscapedAndLinesAreFolded) {
     // "é" is two octets: one that would end at octet 76 goes whole to the next line.
     const std::string accented = std::string(74, 'x') + "\xC3\xA9" + "y";
     EXPECT_EQ(FoldLine(accented), std::string(74, 'x') + "\r\n \xC3\xA9y\r\n");
+    // A line break in a value never starts a property of its own.
+    EXPECT_EQ(FoldLine("SUMMARY:a\r\nATTACH:x\ny"), "SUMMARY:a  ATTACH:x y\r\n");
 }
 
 // The shape of a file as RFC 5545 asks: CRLF only, no line over 75 octets.

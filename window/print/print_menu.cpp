@@ -10,42 +10,50 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <functional>
 #include <stdexcept>
 
-void PrintTimetable(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption) {
+namespace {
+
+// Prints through the print dialog; with no printer at all, says to save a PDF instead.
+void AskAndPrint(QWidget* owner, QPageLayout::Orientation orientation, const QString& name,
+                 const QString& pdfItemCaption, const std::function<void(QPrinter&)>& print) {
     if (QPrinterInfo::availablePrinters().isEmpty())
         throw std::runtime_error(FillIn(TextOrBuiltIn(TText::NoPrinter), {pdfItemCaption}).toLocal8Bit().toStdString());
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(page.Title);
+    printer.setPageOrientation(orientation);
+    printer.setDocName(name);
     QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() == QDialog::Accepted) PrintPage(printer, page);
+    if (dialog.exec() == QDialog::Accepted) print(printer);
+}
+
+// Asks for the PDF file, named after the page, and saves it there.
+void AskAndSavePdf(QWidget* owner, const QString& name, const QString& itemCaption,
+                   const std::function<void(const QString&)>& save) {
+    const QString suggested = SuggestedFile(name, QStringLiteral("pdf"));
+    QFileDialog dialog(owner, DialogTitle(itemCaption), QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() == QDialog::Accepted) save(dialog.selectedFiles().value(0));
+}
+
+} // namespace
+
+void PrintTimetable(QWidget* owner, const TPrintedPage& page, const QString& pdfItemCaption) {
+    AskAndPrint(owner, QPageLayout::Landscape, page.Title, pdfItemCaption,
+                [&page](QPrinter& printer) { PrintPage(printer, page); });
 }
 
 void SaveTimetablePdf(QWidget* owner, const TPrintedPage& page, const QString& itemCaption) {
-    const QString suggested = SuggestedFile(page.Title, QStringLiteral("pdf"));
-    QFileDialog dialog(owner, DialogTitle(itemCaption), QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    if (dialog.exec() == QDialog::Accepted) SavePagePdf(dialog.selectedFiles().value(0), page);
+    AskAndSavePdf(owner, page.Title, itemCaption, [&page](const QString& file) { SavePagePdf(file, page); });
 }
 
 void PrintSchoolYear(QWidget* owner, const TPrintedYear& year, const QString& pdfItemCaption) {
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        throw std::runtime_error(FillIn(TextOrBuiltIn(TText::NoPrinter), {pdfItemCaption}).toLocal8Bit().toStdString());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(year.Heading);
-    QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() == QDialog::Accepted) PrintYear(printer, year);
+    AskAndPrint(owner, QPageLayout::Portrait, year.Heading, pdfItemCaption,
+                [&year](QPrinter& printer) { PrintYear(printer, year); });
 }
 
 void SaveSchoolYearPdf(QWidget* owner, const TPrintedYear& year, const QString& itemCaption) {
-    const QString suggested = SuggestedFile(year.Heading, QStringLiteral("pdf"));
-    QFileDialog dialog(owner, DialogTitle(itemCaption), QFileInfo(suggested).path(), QStringLiteral("PDF (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    if (dialog.exec() == QDialog::Accepted) SaveYearPdf(dialog.selectedFiles().value(0), year);
+    AskAndSavePdf(owner, year.Heading, itemCaption, [&year](const QString& file) { SaveYearPdf(file, year); });
 }

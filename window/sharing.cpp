@@ -39,16 +39,17 @@ void ShowMark(QLabel* mark, const QString& failure) {
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
-std::string CalendarText(const TTimetable& table) {
+std::string CalendarText(const TTimetable& table, const TDate& today) {
     TCalendarExport request = CalendarRequest(table);
-    std::tie(request.From, request.To) = KeptCalendarRange(Today());
+    std::tie(request.From, request.To) = KeptCalendarRange(today);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }
 
 } // namespace
 
-TSharing::TSharing(QWidget* window, THandlers& handlers) : QObject(window), Window(window), Handlers(handlers) {
+TSharing::TSharing(QWidget* window, THandlers& handlers)
+    : QObject(window), Window(window), Handlers(handlers), Subscription(DefaultSubscriptionDir()) {
     auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
         result->setObjectName(QLatin1String(name));
@@ -82,7 +83,7 @@ TSharing::TSharing(QWidget* window, THandlers& handlers) : QObject(window), Wind
     FollowTimer->setObjectName(QStringLiteral("FollowTimer"));
     FollowTimer->setTimerType(Qt::VeryCoarseTimer);
     FollowTimer->setInterval(CheckInterval);
-    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(); });
+    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Today()); });
 }
 
 void TSharing::ShowTexts() {
@@ -93,9 +94,8 @@ void TSharing::ShowTexts() {
 // An unreadable state file counts as following nothing: the user's own timetable shows.
 std::string TSharing::FollowedSet() {
     try {
-        const TSubscription subscription(DefaultSubscriptionDir());
-        Source = subscription.Source();
-        return Source.empty() ? std::string() : subscription.CurrentSetDir();
+        Source = Subscription.Source();
+        return Source.empty() ? std::string() : Subscription.CurrentSetDir();
     } catch (const std::exception&) {
         Source.clear();
         return {};
@@ -113,26 +113,25 @@ void TSharing::ShowFollowed() {
         Frissitve->clear();
         return ShowMark(FrissitesHiba, QString());
     }
-    const TSubscription subscription(DefaultSubscriptionDir());
-    const QString updated = UpdatedText(subscription);
+    const QString updated = UpdatedText(Subscription);
     Frissitve->setText(updated.isEmpty() ? Text(TText::NoPublicationYet) : updated);
-    ShowMark(FrissitesHiba, CheckFailedText(subscription));
+    ShowMark(FrissitesHiba, CheckFailedText(Subscription));
 }
 
-void TSharing::CheckOnNewDay() {
-    if (FollowTimer->isActive() && Today() != CheckedOn) Check(); // a folder's is done at once
+void TSharing::CheckOnNewDay(const TDate& today) {
+    if (FollowTimer->isActive() && today != CheckedOn) Check(today); // a folder's is done at once
 }
 
 // A check ends from the event loop (an address) or at once (a folder). Its outcome is
 // shown quietly: a failure only marks the window, whatever started the check.
-void TSharing::Check() {
+void TSharing::Check(const TDate& today) {
     if (CheckRunning || Source.empty() || Handlers.HasEnded()) return;
     CheckRunning = true;
-    CheckedOn = Today();
+    CheckedOn = today;
     FollowTimer->start(CheckInterval); // the next one a whole interval after this one
     QPointer<TSharing> sharing(this);
     try {
-        CheckSubscription(TSubscription(DefaultSubscriptionDir()), [sharing](const TCheckOutcome& outcome) {
+        CheckSubscription(Subscription, [sharing](const TCheckOutcome& outcome) {
             if (!sharing) return;
             sharing->CheckRunning = false;
             if (outcome.Taken) sharing->NewPublication = true;
@@ -158,14 +157,14 @@ bool TSharing::RefuseEditing() {
 
 // The user's own files, as saved. A window that follows a publication shows another
 // timetable than these, so it publishes nothing.
-void TSharing::PublishSaved() {
+void TSharing::PublishSaved(const TMoment& now) {
     if (!Source.empty()) return;
     std::string folder;
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
         const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable));
+                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
         Publish(folder, files, std::time(nullptr));
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
@@ -178,22 +177,21 @@ void TSharing::PublishClick() {
     if (dialog.StopPublishing()) return SavePublishFolder("");
     if (answer != QDialog::Accepted) return;
     SavePublishFolder(QFile::encodeName(dialog.Folder()).toStdString());
-    PublishSaved(); // the folder holds the timetable at once, not only after the next save
+    PublishSaved(ClockNow()); // the folder holds the timetable at once, not only after the next save
 }
 
 void TSharing::FollowClick() {
-    TSubscription subscription(DefaultSubscriptionDir());
-    TSubscribeDialog dialog(Window, QFile::decodeName(subscription.Source().c_str()), UpdatedText(subscription),
-                            CheckFailedText(subscription));
+    TSubscribeDialog dialog(Window, QFile::decodeName(Subscription.Source().c_str()), UpdatedText(Subscription),
+                            CheckFailedText(Subscription));
     const int answer = dialog.exec();
     if (dialog.Unsubscribing()) {
         // The publication's timetable, and its school year when it had one, become the user's own.
-        subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
+        Subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
         return Handlers.RequestRefresh();
     }
     if (answer != QDialog::Accepted) return;
-    subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
+    Subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
     FollowedSet(); // the source to check
-    Check();
+    Check(Today());
     Handlers.RequestRefresh();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calendar.hpp"
+#include "publication.hpp"
 
 #include <QObject>
 #include <string>
@@ -32,13 +33,13 @@ public:
     // When it was published, and a failed check's mark; the timer runs while following.
     void ShowFollowed();
     // A check now, unless one is on its way; on a new day, when none ran that day yet.
-    void Check();
-    void CheckOnNewDay();
+    void Check(const TDate& today);
+    void CheckOnNewDay(const TDate& today);
     // A followed timetable is not edited here: says so, and true then.
     bool RefuseEditing();
     // After a save of the timetable, the school year or a day's change: publishes, when a
     // folder is chosen. A failure is told, and the save stands.
-    void PublishSaved();
+    void PublishSaved(const TMoment& now);
 
 private:
     QWidget* Window;
@@ -48,6 +49,7 @@ private:
     QLabel* Frissitve;       // when the publication in use was published
     QLabel* FrissitesHiba;   // a failed check's quiet mark, the failure its tool tip
     QTimer* FollowTimer;     // runs while the user follows a publication
+    TSubscription Subscription;
     std::string Source;      // the publication followed, as last read
     bool CheckRunning = false;   // a check is on its way: none other is started
     bool NewPublication = false; // taken, not yet shown

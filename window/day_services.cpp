@@ -36,16 +36,15 @@ void TDayServices::UseTray() {
     connect(Tray, &TTray::ExitRequested, this, [this] {
         if (Window->close()) QCoreApplication::quit();
     });
-    Handlers.Guard([this] { ShowLessonsInTray(); });
+    Handlers.Guard([this] { ShowLessonsInTray(ClockNow()); });
 }
 
 void TDayServices::ShowTexts() {
     if (Tray) Tray->SetCaptions(Text(TText::TrayShowWindow), Text(TText::StartAtLogin), Text(TText::ExitCaption));
 }
 
-void TDayServices::ShowLessonsInTray() {
+void TDayServices::ShowLessonsInTray(const TMoment& now) {
     if (!Tray) return;
-    const TMoment now = ClockNow();
     const TLessonsAround around = LessonsAround(now.Date, now.Time.Seconds(), Source());
     Tray->SetLessons(FromAnsi(LessonsAroundText(around)), FromAnsi(NextLessonText(around)));
 }

@@ -26,7 +26,7 @@ public:
     // need it at once.
     void UseTray();
     void ShowTexts();
-    void ShowLessonsInTray();
+    void ShowLessonsInTray(const TMoment& now);
     // Turns the start at login on or off; says whether it is on, as on disk.
     bool SetStartAtLogin(bool on);
 

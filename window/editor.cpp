@@ -65,7 +65,7 @@ void TEditor::Leave() {
             throw;
         }
         StoredTable = work;
-        Sharing.PublishSaved();
+        Sharing.PublishSaved(ClockNow());
     }
     const std::unique_ptr<TEditSession> ended = std::move(Edit); // the window is out of edit mode
     if (!save) View.ShowWeek(View.ShownWeek(), StoredTable);

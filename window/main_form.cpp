@@ -74,7 +74,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
     });
     if (Handlers->HasEnded()) return;
     connect(Services->Clock(), &TLessonClock::Ticked, this, [this] { ClockTicked(); });
-    Sharing->Check();
+    Sharing->Check(ShownDate);
     Handlers->Guard([this] { Editor->OfferRecovery(); });
 }
 

@@ -106,10 +106,12 @@ private:
     void ShowToday(const TDayInfo& day);
     // The grid is announced with the week it shows: "Órarend - "A" hét".
     void NameGrid();
+    // The week's lessons in the grid, with that week's changes over them.
+    void ShowLessons(char week, const TTimetable& table);
     // Marks the lesson going on, or else the next one, beside its number: in viewing
     // mode, on a school day, while the current week is shown.
-    void MarkLesson();
-    TMarkedLesson MarkDue() const;
+    void MarkLesson(const TMoment& now);
+    TMarkedLesson MarkDue(const TMoment& now) const;
     // Checking a radio button from here counts as its click, as the user's would.
     void CheckParity(bool evenWeekIsB);
     void ParityClick();
@@ -121,7 +123,7 @@ private:
     void ClockTicked();
     // Whether the window shows a state the clock or a check has left; never in edit mode,
     // which shows the edit until it ends.
-    bool ShowsThePast() const;
+    bool ShowsThePast(const TDate& today) const;
     bool InEditMode() const { return Editor->Editing(); }
 
     // TEditView
@@ -137,7 +139,7 @@ private:
     TGridCell KeyboardCell() const override;
     QString CellText(int column, int row) const override;
     TDate CellDate(int column) const override;
-    void DayChangesSaved() override;
+    void DayChangesSaved(const TMoment& now) override;
     void LessonTimesSaved() override;
 
     // What the last refresh showed.
@@ -168,5 +170,5 @@ private:
     void ShowChangesNotice();
     void ShowDayChanges();
     // ". In the timetable: ... On this day: ..." for today's lesson, when it is changed.
-    QString MarkedChange(int lesson) const;
+    QString MarkedChange(int lesson, const TDate& today) const;
 };

@@ -88,18 +88,17 @@ void TForm1::ShowDayChanges() {
     }
 }
 
-QString TForm1::MarkedChange(int lesson) const {
+QString TForm1::MarkedChange(int lesson, const TDate& today) const {
     if (DayChanges.empty()) return {};
-    const TDate today = Today();
     const std::optional<std::string> change = ChangeOf(DayChanges, today, lesson);
     if (!change) return {};
     const TDayInfo day = DayInUse(today);
     return QStringLiteral(". ") + ChangeHint(FromAnsi(GetLesson(StoredTable, day.Letter, day.LessonWeekday - 1, lesson)), *change);
 }
 
-void TForm1::DayChangesSaved() {
+void TForm1::DayChangesSaved(const TMoment& now) {
     LoadDayChanges();
     ShowDayChanges();
-    MarkLesson();
+    MarkLesson(now);
     ShowChangesNotice();
 }

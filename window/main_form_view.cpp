@@ -28,9 +28,10 @@
 
 void TForm1::FormCreate() {
     if (InEditMode()) return;
-    // One date for the whole refresh, so that a refresh crossing midnight agrees with itself.
-    // Taken as shown even if the refresh fails, so that the clock brings a failure once.
-    ShownDate = ::Today();
+    // One moment for the whole refresh, so that a refresh crossing midnight agrees with
+    // itself. Taken as shown even if the refresh fails, so that the clock brings a failure once.
+    const TMoment now = ClockNow();
+    ShownDate = now.Date;
     Sharing->PublicationShown();
     const TRefresh refresh = PrepareRefresh(
         ShownDate, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); }, Sharing->FollowedSet());
@@ -53,14 +54,14 @@ void TForm1::FormCreate() {
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         if (Sharing->Following()) { // nothing to type in: the publication is still to come
-            ShowWeek(refresh.Day.Letter, StoredTable);
+            ShowLessons(refresh.Day.Letter, StoredTable);
             break;
         }
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
         Editor->Enter();
         break;
     case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
-    case TTimetableOutcome::Read: ShowWeek(refresh.Day.Letter, StoredTable); break;
+    case TTimetableOutcome::Read: ShowLessons(refresh.Day.Letter, StoredTable); break;
     }
     ShowToday(refresh.Day);
     // The column of the lessons that run today: a make-up day's is the weekday it runs as.
@@ -70,9 +71,9 @@ void TForm1::FormCreate() {
     nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(refresh.Day.Weekday)])); // not the arrow
     setWindowTitle(FromAnsi(refresh.Title));
     ShowLetterChoice(refresh);
-    MarkLesson();
+    MarkLesson(now);
     Services->Check(); // the times, the lead or the timetable may have changed
-    Services->ShowLessonsInTray();
+    Services->ShowLessonsInTray(now);
     ShowYearNotice(refresh);
     ShowChangesNotice();
     Sharing->ShowFollowed();
@@ -151,7 +152,7 @@ void TForm1::ParityClick() {
     const char letter = AParos->isChecked() ? 'A' : 'B';
     if (SchoolYearInUse()) {
         WriteWeekLetter(SchoolYearPath(DataFileName), TodayShown.ShownMonday, letter);
-        return Sharing->PublishSaved();
+        return Sharing->PublishSaved(ClockNow());
     }
     // The same key as ever, so the older program reads it: the parity that gives the
     // week shown today this letter.
@@ -160,6 +161,11 @@ void TForm1::ParityClick() {
 }
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
+    ShowLessons(week, table);
+    MarkLesson(ClockNow());
+}
+
+void TForm1::ShowLessons(char week, const TTimetable& table) {
     const QString suffix = Text(InEditMode() ? TText::WeekButtonEditing : TText::WeekButtonViewing);
     Shown = week;
     hetselect->setText(WeekPrefix(OtherWeek(week)) + suffix);
@@ -170,7 +176,6 @@ void TForm1::ShowWeek(char week, const TTimetable& table) {
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             dsiplord->SetCell(day, lesson, FromAnsi(GetLesson(table, week, day, lesson)));
     ShowDayChanges();
-    MarkLesson();
 }
 
 void TForm1::NameGrid() {
@@ -236,18 +241,17 @@ void TForm1::ShowEditControls(bool editing) {
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
     Menu->ShowEditing(editing);
     ShowDayChanges();
-    MarkLesson();
+    MarkLesson(ClockNow());
 }
 
-TMarkedLesson TForm1::MarkDue() const {
-    const TMoment now = ClockNow();
+TMarkedLesson TForm1::MarkDue(const TMoment& now) const {
     const TDayInfo today = DayInUse(now.Date);
     const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
     return currentWeekShown ? MarkedLesson(LessonTimes, today.LessonWeekday, now.Time) : TMarkedLesson{};
 }
 
-void TForm1::MarkLesson() {
-    const TMarkedLesson marked = ShownMark = MarkDue();
+void TForm1::MarkLesson(const TMoment& now) {
+    const TMarkedLesson marked = ShownMark = MarkDue(now);
     QLabel* lessonNumbers[] = {Label3, Label4, Label5, Label6, Label7, Label8, Label2};
     MarkedLessonText.clear();
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
@@ -256,13 +260,13 @@ void TForm1::MarkLesson() {
         lessonNumbers[lesson]->setToolTip(PlainToolTip(times));
         if (lesson == marked.Lesson) {
             const TText word = marked.State == TLessonState::Now ? TText::LessonNow : TText::LessonNext;
-            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times}) + MarkedChange(lesson);
+            times = MarkedLessonText = FillIn(Text(word), {QString::number(lesson + 1), times}) + MarkedChange(lesson, now.Date);
         }
         lessonNumbers[lesson]->setAccessibleDescription(times);
         // The number of the lesson going on takes the marker's colour as well.
-        const bool now = lesson == marked.Lesson && marked.State == TLessonState::Now;
-        if (lessonNumbers[lesson]->palette().color(QPalette::WindowText) != (now ? Green : Olive))
-            SetColours(lessonNumbers[lesson], now ? Green : Olive);
+        const bool going = lesson == marked.Lesson && marked.State == TLessonState::Now;
+        if (lessonNumbers[lesson]->palette().color(QPalette::WindowText) != (going ? Green : Olive))
+            SetColours(lessonNumbers[lesson], going ? Green : Olive);
     }
     if (marked.State != TLessonState::None)
         oramarker->Mark(lessonNumbers[marked.Lesson], marked.State == TLessonState::Next);
@@ -273,7 +277,7 @@ void TForm1::MarkLesson() {
 
 void TForm1::LessonTimesSaved() {
     LessonTimes = LoadLessonTimes();
-    MarkLesson();
+    MarkLesson(ClockNow());
 }
 
 TDaySource TForm1::DaySource() const {
@@ -306,14 +310,15 @@ TDaySource TForm1::DaySource() const {
 }
 
 void TForm1::ClockTicked() {
-    Sharing->CheckOnNewDay();
-    if (ShowsThePast())
+    const TMoment now = ClockNow();
+    Sharing->CheckOnNewDay(now.Date);
+    if (ShowsThePast(now.Date))
         Handlers->RequestRefresh();
-    else if (!QApplication::activeModalWidget() && MarkDue() != ShownMark)
-        MarkLesson();
-    Services->ShowLessonsInTray();
+    else if (!QApplication::activeModalWidget() && MarkDue(now) != ShownMark)
+        MarkLesson(now);
+    Services->ShowLessonsInTray(now);
 }
 
-bool TForm1::ShowsThePast() const {
-    return !InEditMode() && (::Today() != ShownDate || Sharing->HasNewPublication());
+bool TForm1::ShowsThePast(const TDate& today) const {
+    return !InEditMode() && (today != ShownDate || Sharing->HasNewPublication());
 }

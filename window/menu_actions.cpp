@@ -41,8 +41,8 @@ TLessonDayOf LessonDaysInUse() {
 }
 
 // Both weeks as they stand: as stored, or in edit mode as typed.
-TPrintedPage PrintedPage(const TTimetable& table) {
-    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse(), SchoolYearInUse());
+TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
+    TPrintedPage page = PageOfDate(today, WeekRuleInUse(), SchoolYearInUse());
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
@@ -173,7 +173,7 @@ void TMenuActions::LessonTimes() {
     if (!EditLessonTimes(Window, Handlers.Messages, Csengetes1->text())) return;
     View.LessonTimesSaved();
     Services.Check();
-    Services.ShowLessonsInTray();
+    Services.ShowLessonsInTray(ClockNow());
     UpdateKeptCalendar(Handlers.Messages, StoredTable);
 }
 
@@ -188,7 +188,7 @@ void TMenuActions::SchoolYear() {
         return;
     Handlers.RequestRefresh();
     UpdateKeptCalendar(Handlers.Messages, StoredTable);
-    Sharing.PublishSaved(); // its calendar by the year as saved
+    Sharing.PublishSaved(ClockNow()); // its calendar by the year as saved
 }
 
 void TMenuActions::DayChange() {
@@ -213,15 +213,16 @@ void TMenuActions::DayChange() {
     const TDayChangeChoice choice = dialog.Choice();
     SetDayChange(file, FromQDate(choice.Date), cell.Row,
                  choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt);
-    View.DayChangesSaved();
+    const TMoment now = ClockNow();
+    View.DayChangesSaved(now);
     Services.Check(); // reminders follow the change
-    Services.ShowLessonsInTray();
+    Services.ShowLessonsInTray(now);
     UpdateKeptCalendar(Handlers.Messages, StoredTable);
-    Sharing.PublishSaved();
+    Sharing.PublishSaved(now);
 }
 
 void TMenuActions::Print(bool pdf) {
-    const TPrintedPage page = PrintedPage(Editor.TableAsItStands());
+    const TPrintedPage page = PrintedPage(Editor.TableAsItStands(), Today());
     if (pdf)
         PrintModule().SaveTimetablePdf(Window, page, PdfMentes1->text());
     else
@@ -231,10 +232,11 @@ void TMenuActions::Print(bool pdf) {
 void TMenuActions::PrintYear(bool pdf) {
     const TSchoolYear* year = SchoolYearInUse();
     if (!year) return;
+    const TPrintedYear page = YearOfPrint(*year, Today());
     if (pdf)
-        PrintModule().SaveSchoolYearPdf(Window, YearOfPrint(*year, Today()), TanevPdf1->text());
+        PrintModule().SaveSchoolYearPdf(Window, page, TanevPdf1->text());
     else
-        PrintModule().PrintSchoolYear(Window, YearOfPrint(*year, Today()), TanevPdf1->text());
+        PrintModule().PrintSchoolYear(Window, page, TanevPdf1->text());
 }
 
 void TMenuActions::Calendar() {

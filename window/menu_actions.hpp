@@ -30,7 +30,7 @@ public:
     // The date of a column of the week shown.
     virtual TDate CellDate(int column) const = 0;
     // The day changes or the lesson times were saved: the window shows them.
-    virtual void DayChangesSaved() = 0;
+    virtual void DayChangesSaved(const TMoment& now) = 0;
     virtual void LessonTimesSaved() = 0;
 
 protected:

@@ -1,13 +1,13 @@
 // Calendar routines, the week-letter rule, and the program's clock.
 #pragma once
 
-#include <compare>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// A day of the proleptic Gregorian calendar, ordered as the calendar is.
+// A day of the proleptic Gregorian calendar, ordered as the calendar is (<string> brings
+// <compare>; naming it here would trip Qt's moc, which cannot read <concepts>).
 struct TDate {
     int Year;
     int Month; // 1..12

@@ -21,8 +21,7 @@ TEST(CalendarExport, DefaultLastDayIsTheNextTermEnd) {
     };
     for (auto [today, end] : cases) {
         SCOPED_TRACE(testing::Message() << today.Year << "-" << today.Month << "-" << today.Day);
-        const TDate got = DefaultExportEnd(today);
-        EXPECT_EQ(std::tie(got.Year, got.Month, got.Day), std::tie(end.Year, end.Month, end.Day));
+        EXPECT_EQ(DefaultExportEnd(today), end);
     }
 }
 

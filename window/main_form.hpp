@@ -9,7 +9,7 @@
 #include "editor.hpp"
 #include "lesson_times.hpp"
 #include "menu_actions.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 #include <QWidget>
 #include <functional>

@@ -281,7 +281,6 @@ void TForm1::LessonTimesSaved() {
 }
 
 TDaySource TForm1::DaySource() const {
-    const TWeekRule rule = WeekRuleInUse();
     struct TTyped {
         char Week;
         int Day, Lesson;
@@ -303,10 +302,7 @@ TDaySource TForm1::DaySource() const {
             return TDayLesson{};
         return LessonOn(*table, *changes, date, day, lesson);
     };
-    std::shared_ptr<const TSchoolYear> year;
-    if (const TSchoolYear* inUse = SchoolYearInUse()) year = std::make_shared<const TSchoolYear>(*inUse);
-    TTeachingDayOf teaching = TeachingDays(rule, std::move(year));
-    return {LessonTimes, LoadReminderLead(), std::move(teaching), std::move(lessons)};
+    return {LessonTimes, LoadReminderLead(), CalendarInUse(), std::move(lessons)};
 }
 
 void TForm1::ClockTicked() {

@@ -17,6 +17,7 @@
 #include "print/print_page.hpp"
 #include "print/year_page.hpp"
 #include "publication.hpp"
+#include "qt_date.hpp"
 #include "refresh.hpp"
 #include "school_year_dialog.hpp"
 #include "settings.hpp"
@@ -32,17 +33,9 @@ namespace {
 
 constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
 
-QDate ToQDate(const TDate& date) { return QDate(date.Year, date.Month, date.Day); }
-TDate FromQDate(const QDate& date) { return {date.year(), date.month(), date.day()}; }
-
-TLessonDayOf LessonDaysInUse() {
-    const TSchoolYear* year = SchoolYearInUse();
-    return LessonDaysOfYear(WeekRuleInUse(), year ? std::optional<TSchoolYear>(*year) : std::nullopt);
-}
-
 // Both weeks as they stand: as stored, or in edit mode as typed.
 TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
-    TPrintedPage page = PageOfDate(today, WeekRuleInUse(), SchoolYearInUse());
+    TPrintedPage page = PageOfDate(today, CalendarInUse());
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
@@ -195,9 +188,8 @@ void TMenuActions::DayChange() {
     if (Editor.Editing()) return;
     TGridCell cell = View.KeyboardCell();
     if (cell.Column < 0) cell = {0, 0};
-    const TLessonDay lessonDay{View.ShownWeek(), cell.Column + 1};
     const std::vector<TDate> dates =
-        DatesTeaching(View.CellDate(cell.Column), lessonDay, OfferedDates, LessonDaysInUse());
+        CalendarInUse().DatesTeaching(View.CellDate(cell.Column), {View.ShownWeek(), cell.Column + 1}, OfferedDates);
     if (dates.empty()) return; // no date ahead teaches that day
     // Read again: another window may have saved changes since.
     const std::string file = DayChangesFile(DataFileName);
@@ -211,9 +203,9 @@ void TMenuActions::DayChange() {
                             std::move(offered));
     if (dialog.exec() != QDialog::Accepted) return;
     const TDayChangeChoice choice = dialog.Choice();
-    SetDayChange(file, FromQDate(choice.Date), cell.Row,
-                 choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt);
     const TMoment now = ClockNow();
+    SetDayChange(file, FromQDate(choice.Date), cell.Row,
+                 choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt, now.Date);
     View.DayChangesSaved(now);
     Services.Check(); // reminders follow the change
     Services.ShowLessonsInTray(now);
@@ -230,9 +222,8 @@ void TMenuActions::Print(bool pdf) {
 }
 
 void TMenuActions::PrintYear(bool pdf) {
-    const TSchoolYear* year = SchoolYearInUse();
-    if (!year) return;
-    const TPrintedYear page = YearOfPrint(*year, Today());
+    if (!SchoolYearInUse()) return;
+    const TPrintedYear page = YearOfPrint(CalendarInUse(), Today());
     if (pdf)
         PrintModule().SaveSchoolYearPdf(Window, page, TanevPdf1->text());
     else

@@ -6,7 +6,7 @@
 
 #include "calendar.hpp"
 #include "grid/string_grid.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 #include <QObject>
 #include <QString>

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
         out << "// Made from nyelv.ini at build time by make_wordings: change the texts there.\n"
                "constexpr TShippedText ShippedTexts[] = {\n";
         for (const auto& [id, unused] : all)
-            out << "    {" << id << ", " << Literal(languages["Magyar"][id]) << ", " << Literal(languages["English"][id])
-                << "},\n";
+            out << "    {" << id << ", " << Literal(languages["Magyar"][id]) << ", "
+                << Literal(languages["English"][id]) << "},\n";
         out << "};\n";
         std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
         if (!(file << out.str()) || !file.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);

@@ -1,10 +1,10 @@
 #include "calendar.hpp"
-#include "wordings.hpp"
-#include "language.hpp"
 #include "ini.hpp"
+#include "language.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
+#include "wordings.hpp"
 
 namespace {
 
@@ -175,10 +175,10 @@ TEST(Wordings, BuiltInWordingsAreTheShippedFile) {
 // included, nor the Qt locale, which is right only for the language it is written for.
 TEST_F(LanguageTest, OnlyNewerTextsAndTheEditTextsStandIn) {
     const std::pair<TText, bool> cases[] = {
-        {TText::Monday, false},         {TText::ExitCaption, false},    {TText::EditingCaption, true},
-        {TText::CloseQuestion, true},   {TText::EditCaption, true},     {TText::BothWeeksEmpty, false},
-        {TText::WeekWord, false},       {TText::PrintCaption, true},    {TText::QtLocale, false},
-        {TText::OverwriteQuestion, true}, {TText::CheckFailed, true}, {TText::StopPublishingCaption, true},
+        {TText::Monday, false},           {TText::ExitCaption, false}, {TText::EditingCaption, true},
+        {TText::CloseQuestion, true},     {TText::EditCaption, true},  {TText::BothWeeksEmpty, false},
+        {TText::WeekWord, false},         {TText::PrintCaption, true}, {TText::QtLocale, false},
+        {TText::OverwriteQuestion, true}, {TText::CheckFailed, true},  {TText::StopPublishingCaption, true},
     };
     for (const char* language : {"Magyar", "English"}) {
         CurrentLanguage = language;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -35,13 +36,14 @@ QString Validate(const QString& file) {
 
 class TrayTest : public QObject {
     Q_OBJECT
-    QTemporaryDir Config;
+    // Made by initTestCase: a run that only lists the tests never destroys this object.
+    std::optional<QTemporaryDir> Config;
 
 private slots:
     void initTestCase() {
-        QVERIFY(Config.isValid());
+        QVERIFY(Config.emplace().isValid());
         SetProgramIdentity();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config->path()));
     }
 
     void toolTipMenuAndClick() {
@@ -92,7 +94,7 @@ private slots:
     void startAtLoginWritesAnEntryThatValidates() {
         QFETCH(QString, program);
         QFETCH(QString, exec);
-        const QString file = Config.filePath(QStringLiteral("autostart/hu.pelvanto.Pelvanto.desktop"));
+        const QString file = Config->filePath(QStringLiteral("autostart/hu.pelvanto.Pelvanto.desktop"));
         QCOMPARE(AutostartFile(), file);
         QVERIFY(!AutostartEnabled());
         QCOMPARE(SetAutostart(true, program), QString());
@@ -107,7 +109,7 @@ private slots:
         QCOMPARE(SetAutostart(false, program), QString());
         QVERIFY(!QFile::exists(file));
         QCOMPARE(SetAutostart(false, program), QString());
-        QCOMPARE(QDir(Config.filePath(QStringLiteral("autostart"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QCOMPARE(QDir(Config->filePath(QStringLiteral("autostart"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
     }
 

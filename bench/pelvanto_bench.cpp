@@ -106,7 +106,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     if (!NoMessages(state)) return;
     const TTimetable expected = FullTable();
-    const char week = DayInUse(Today()).Letter;
+    const char week = DayInUse(SystemNow().Date).Letter;
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=
@@ -117,7 +117,7 @@ void BM_FullRefresh(benchmark::State& state) {
 // The core of the window's refresh: what FormCreate reads and works out before it
 // puts anything on screen.
 void CoreRefresh() {
-    const TRefresh refresh = PrepareRefresh(Today());
+    const TRefresh refresh = PrepareRefresh(SystemNow().Date);
     if (refresh.Language != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
     if (refresh.Timetable != TTimetableOutcome::Read) throw std::runtime_error("the data file was not read");
     benchmark::DoNotOptimize(refresh);

@@ -74,7 +74,7 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
     return utf8;
 }
 
-TCalendarExport CalendarRequest(const TTimetable& table) {
+TCalendarExport CalendarRequest(const TTimetable& table, const TMoment& now) {
     TCalendarExport request;
     request.Calendar = CalendarInUse();
     request.Times = LoadLessonTimes();
@@ -85,18 +85,18 @@ TCalendarExport CalendarRequest(const TTimetable& table) {
                     Utf8(GetLesson(table, week, day, lesson));
     request.Title = Utf8(LangText(TText::ProgramTitle));
     request.WeekWord = Utf8(LangText(TText::WeekWord));
-    request.Stamp = std::time(nullptr);
+    request.Stamp = LocalSeconds(now);
     request.Changes = Utf8Changes(DayChangesInUse());
     return request;
 }
 
-void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
+void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table, const TMoment& now) {
     TKeptCalendar kept;
     TCalendarExport request;
     try {
         kept = LoadKeptCalendar();
         if (!kept.On) return;
-        request = CalendarRequest(table);
+        request = CalendarRequest(table, now);
     } catch (const EIniReadError&) {
         // The window tells of a settings or changes file it cannot read; a calendar
         // written without the day's changes would show cancelled lessons, so the file
@@ -104,14 +104,14 @@ void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
         return;
     }
     try {
-        WriteKeptCalendar(kept.File, std::move(request), Today());
+        WriteKeptCalendar(kept.File, std::move(request), now.Date);
     } catch (const std::exception& error) {
         messages.Error(ErrorText(error));
     }
 }
 
 bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table, bool on,
-                        const QString& itemCaption) {
+                        const QString& itemCaption, const TMoment& now) {
     TKeptCalendar kept = LoadKeptCalendar();
     if (on) {
         const QString title = DialogTitle(itemCaption);
@@ -127,21 +127,21 @@ bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetabl
     }
     kept.On = on;
     SaveKeptCalendar(kept);
-    if (on) UpdateKeptCalendar(messages, table);
+    if (on) UpdateKeptCalendar(messages, table, now);
     return true;
 }
 
 void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
-                             const QString& itemCaption) {
+                             const QString& itemCaption, const TMoment& now) {
     const QString title = DialogTitle(itemCaption);
-    const TDate today = Today();
+    const TDate today = now.Date;
     const std::optional<TRange> range = AskLastDay(owner, title, today);
     if (!range) return;
     const QDate& lastDay = range->LastDay;
 
     TCalendarExport request;
     try {
-        request = CalendarRequest(table);
+        request = CalendarRequest(table, now);
         request.From = ExportStart(today, request.Calendar, range->WholeWeek);
         request.To = FromQDate(lastDay);
         request.TimetableId = TimetableId();

@@ -19,7 +19,7 @@ struct TTimetable;
 // The day changes saved beside the data file go in, and each lesson an earlier export
 // wrote that has none now goes in as cancelled.
 void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
-                             const QString& itemCaption);
+                             const QString& itemCaption, const TMoment& now);
 
 // The changes with their texts in UTF-8, as the calendar file takes them.
 TDayChangeMap Utf8Changes(const TDayChangeMap& changes);
@@ -27,15 +27,15 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes);
 // The timetable's export as the files stand: the week rule and school year in use, the
 // lesson times, the day changes; no range, identifier or record yet. Throws the INI
 // layer's errors.
-TCalendarExport CalendarRequest(const TTimetable& table);
+TCalendarExport CalendarRequest(const TTimetable& table, const TMoment& now);
 
 // After each save of the timetable, a day change or the school year: the calendar file
 // the user keeps up to date is written again, whole. A failure is told in an error box
 // naming the file; never throws.
-void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table);
+void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table, const TMoment& now);
 
 // The menu's check item. Switched on, it asks for the file (offering the one chosen
 // before) and writes it at once; false when the user cancels, and nothing changes.
 // Throws EIniFileException when the settings cannot be saved.
 bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table, bool on,
-                        const QString& itemCaption);
+                        const QString& itemCaption, const TMoment& now);

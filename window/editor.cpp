@@ -13,8 +13,8 @@
 #include <QWidget>
 #include <cstdio>
 
-TEditor::TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing)
-    : QObject(window), View(view), Window(window), Handlers(handlers), Sharing(sharing) {}
+TEditor::TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing, TClock clock)
+    : QObject(window), View(view), Window(window), Handlers(handlers), Sharing(sharing), Now(std::move(clock)) {}
 
 TTimetable TEditor::TableAsItStands() const { return Edit ? View.WithGrid(Edit->Work) : StoredTable; }
 
@@ -51,6 +51,7 @@ void TEditor::Leave() {
         Window->setWindowTitle(editingTitle);
     };
     const bool save = Edit->Modified && Handlers.Messages.Confirm(Text(TText::SaveQuestion));
+    const TMoment now = Now(); // once answered: the question can stand open across midnight
     if (save) {
         try {
             if (!MayOverwriteDataFile()) return backToEditing();
@@ -65,14 +66,14 @@ void TEditor::Leave() {
             throw;
         }
         StoredTable = work;
-        Sharing.PublishSaved(ClockNow());
+        Sharing.PublishSaved(now);
     }
     const std::unique_ptr<TEditSession> ended = std::move(Edit); // the window is out of edit mode
     if (!save) View.ShowWeek(View.ShownWeek(), StoredTable);
     ended->DropRecovery();
     QCoreApplication::processEvents();
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable); // the timetable, the letters or the parity may be new
+    UpdateKeptCalendar(Handlers.Messages, StoredTable, now); // the timetable, the letters or the parity may be new
 }
 
 void TEditor::ShowOtherWeek() {

@@ -38,7 +38,8 @@ class TForm1 : public QWidget, private TEditView, private TMenuView {
     Q_OBJECT
 public:
     // Runs the first refresh before returning, so its message boxes come before the window.
-    TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent = nullptr);
+    // The window and its parts read the time from clock only.
+    TForm1(TMessageBoxes& messages, TEndProgram endProgram, TClock clock, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Whether the user has changed a cell's text in the edit going on.
@@ -88,6 +89,7 @@ private:
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;
+    TClock Clock;
     THandlers* Handlers;
     TSharing* Sharing;
     TEditor* Editor;

@@ -30,7 +30,7 @@ void TForm1::FormCreate() {
     if (InEditMode()) return;
     // One moment for the whole refresh, so that a refresh crossing midnight agrees with
     // itself. Taken as shown even if the refresh fails, so that the clock brings a failure once.
-    const TMoment now = ClockNow();
+    const TMoment now = Clock();
     ShownDate = now.Date;
     Sharing->PublicationShown();
     const TRefresh refresh = PrepareRefresh(
@@ -152,7 +152,7 @@ void TForm1::ParityClick() {
     const char letter = AParos->isChecked() ? 'A' : 'B';
     if (SchoolYearInUse()) {
         WriteWeekLetter(SchoolYearPath(DataFileName), TodayShown.ShownMonday, letter);
-        return Sharing->PublishSaved(ClockNow());
+        return Sharing->PublishSaved(Clock());
     }
     // The same key as ever, so the older program reads it: the parity that gives the
     // week shown today this letter.
@@ -162,7 +162,7 @@ void TForm1::ParityClick() {
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
     ShowLessons(week, table);
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 void TForm1::ShowLessons(char week, const TTimetable& table) {
@@ -241,7 +241,7 @@ void TForm1::ShowEditControls(bool editing) {
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
     Menu->ShowEditing(editing);
     ShowDayChanges();
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 TMarkedLesson TForm1::MarkDue(const TMoment& now) const {
@@ -277,7 +277,7 @@ void TForm1::MarkLesson(const TMoment& now) {
 
 void TForm1::LessonTimesSaved() {
     LessonTimes = LoadLessonTimes();
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 TDaySource TForm1::DaySource() const {
@@ -306,7 +306,7 @@ TDaySource TForm1::DaySource() const {
 }
 
 void TForm1::ClockTicked() {
-    const TMoment now = ClockNow();
+    const TMoment now = Clock();
     Sharing->CheckOnNewDay(now.Date);
     if (ShowsThePast(now.Date))
         Handlers->RequestRefresh();

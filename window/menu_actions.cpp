@@ -46,9 +46,9 @@ TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
 } // namespace
 
 TMenuActions::TMenuActions(TMenuView& view, QWidget* window, THandlers& handlers, TEditor& editor, TSharing& sharing,
-                           TDayServices& services)
+                           TDayServices& services, TClock clock)
     : QObject(window), View(view), Window(window), Handlers(handlers), Editor(editor), Sharing(sharing),
-      Services(services) {
+      Services(services), Now(std::move(clock)) {
     auto item = [this](const char* name, const QString& caption, auto handler) {
         auto* result = new QAction(caption, this);
         result->setObjectName(QLatin1String(name));
@@ -159,15 +159,16 @@ void TMenuActions::MondayWeeks() {
         throw;
     }
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    UpdateKeptCalendar(Handlers.Messages, StoredTable, Now());
 }
 
 void TMenuActions::LessonTimes() {
     if (!EditLessonTimes(Window, Handlers.Messages, Csengetes1->text())) return;
+    const TMoment now = Now();
     View.LessonTimesSaved();
     Services.Check();
-    Services.ShowLessonsInTray(ClockNow());
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    Services.ShowLessonsInTray(now);
+    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
 }
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.
@@ -179,9 +180,10 @@ void TMenuActions::SchoolYear() {
         return;
     if (!EditSchoolYear(Window, Handlers.Messages, Tanev1->text(), SchoolYearPath(DataFileName), View.ShownDay()))
         return;
+    const TMoment now = Now();
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
-    Sharing.PublishSaved(ClockNow()); // its calendar by the year as saved
+    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
+    Sharing.PublishSaved(now); // its calendar by the year as saved
 }
 
 void TMenuActions::DayChange() {
@@ -203,18 +205,18 @@ void TMenuActions::DayChange() {
                             std::move(offered));
     if (dialog.exec() != QDialog::Accepted) return;
     const TDayChangeChoice choice = dialog.Choice();
-    const TMoment now = ClockNow();
+    const TMoment now = Now();
     SetDayChange(file, FromQDate(choice.Date), cell.Row,
                  choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt, now.Date);
     View.DayChangesSaved(now);
     Services.Check(); // reminders follow the change
     Services.ShowLessonsInTray(now);
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
     Sharing.PublishSaved(now);
 }
 
 void TMenuActions::Print(bool pdf) {
-    const TPrintedPage page = PrintedPage(Editor.TableAsItStands(), Today());
+    const TPrintedPage page = PrintedPage(Editor.TableAsItStands(), Now().Date);
     if (pdf)
         PrintModule().SaveTimetablePdf(Window, page, PdfMentes1->text());
     else
@@ -223,7 +225,7 @@ void TMenuActions::Print(bool pdf) {
 
 void TMenuActions::PrintYear(bool pdf) {
     if (!SchoolYearInUse()) return;
-    const TPrintedYear page = YearOfPrint(CalendarInUse(), Today());
+    const TPrintedYear page = YearOfPrint(CalendarInUse(), Now().Date);
     if (pdf)
         PrintModule().SaveSchoolYearPdf(Window, page, TanevPdf1->text());
     else
@@ -231,13 +233,13 @@ void TMenuActions::PrintYear(bool pdf) {
 }
 
 void TMenuActions::Calendar() {
-    ExportTimetableCalendar(Window, Handlers.Messages, Editor.TableAsItStands(), Naptar1->text());
+    ExportTimetableCalendar(Window, Handlers.Messages, Editor.TableAsItStands(), Naptar1->text(), Now());
 }
 
 void TMenuActions::KeepCalendar(bool on) {
     bool done = false;
     try {
-        done = ChooseKeptCalendar(Window, Handlers.Messages, StoredTable, on, KeptCalendar1->text());
+        done = ChooseKeptCalendar(Window, Handlers.Messages, StoredTable, on, KeptCalendar1->text(), Now());
     } catch (...) {
         KeptCalendar1->setChecked(KeptCalendarOn()); // the check mark tells what is saved
         throw;

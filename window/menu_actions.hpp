@@ -40,7 +40,7 @@ protected:
 class TMenuActions : public QObject {
 public:
     TMenuActions(TMenuView& view, QWidget* window, THandlers& handlers, TEditor& editor, TSharing& sharing,
-                 TDayServices& services);
+                 TDayServices& services, TClock clock);
 
     QMenu* Menu();
     void PopupAt(const QPoint& place, bool fromKeyboard);
@@ -58,6 +58,7 @@ private:
     TEditor& Editor;
     TSharing& Sharing;
     TDayServices& Services;
+    TClock Now;
     QMenu* PopupMenu1 = nullptr;
     QAction* Magyar1;
     QAction* Angol1;

@@ -39,17 +39,18 @@ void ShowMark(QLabel* mark, const QString& failure) {
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
-std::string CalendarText(const TTimetable& table, const TDate& today) {
-    TCalendarExport request = CalendarRequest(table);
-    std::tie(request.From, request.To) = KeptCalendarRange(today, request.Calendar);
+std::string CalendarText(const TTimetable& table, const TMoment& now) {
+    TCalendarExport request = CalendarRequest(table, now);
+    std::tie(request.From, request.To) = KeptCalendarRange(now.Date, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }
 
 } // namespace
 
-TSharing::TSharing(QWidget* window, THandlers& handlers)
-    : QObject(window), Window(window), Handlers(handlers), Subscription(DefaultSubscriptionDir()) {
+TSharing::TSharing(QWidget* window, THandlers& handlers, TClock clock)
+    : QObject(window), Window(window), Handlers(handlers), Now(std::move(clock)),
+      Subscription(DefaultSubscriptionDir()) {
     auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
         result->setObjectName(QLatin1String(name));
@@ -83,7 +84,7 @@ TSharing::TSharing(QWidget* window, THandlers& handlers)
     FollowTimer->setObjectName(QStringLiteral("FollowTimer"));
     FollowTimer->setTimerType(Qt::VeryCoarseTimer);
     FollowTimer->setInterval(CheckInterval);
-    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Today()); });
+    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Now().Date); });
 }
 
 void TSharing::ShowTexts() {
@@ -164,8 +165,8 @@ void TSharing::PublishSaved(const TMoment& now) {
         folder = PublishFolder();
         if (folder.empty()) return;
         const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
-        Publish(folder, files, std::time(nullptr));
+                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now));
+        Publish(folder, files, LocalSeconds(now));
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
     }
@@ -177,7 +178,7 @@ void TSharing::PublishClick() {
     if (dialog.StopPublishing()) return SavePublishFolder("");
     if (answer != QDialog::Accepted) return;
     SavePublishFolder(QFile::encodeName(dialog.Folder()).toStdString());
-    PublishSaved(ClockNow()); // the folder holds the timetable at once, not only after the next save
+    PublishSaved(Now()); // the folder holds the timetable at once, not only after the next save
 }
 
 void TSharing::FollowClick() {
@@ -192,6 +193,6 @@ void TSharing::FollowClick() {
     if (answer != QDialog::Accepted) return;
     Subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
     FollowedSet(); // the source to check
-    Check(Today());
+    Check(Now().Date);
     Handlers.RequestRefresh();
 }

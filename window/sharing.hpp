@@ -19,7 +19,7 @@ class THandlers;
 class TSharing : public QObject {
 public:
     // Its marks go on window, beside the exit button.
-    TSharing(QWidget* window, THandlers& handlers);
+    TSharing(QWidget* window, THandlers& handlers, TClock clock);
 
     QAction* PublishItem() const { return Kozzetetel1; }
     QAction* FollowItem() const { return Feliratkozas1; }
@@ -44,6 +44,7 @@ public:
 private:
     QWidget* Window;
     THandlers& Handlers;
+    TClock Now;
     QAction* Kozzetetel1;    // publish to a folder
     QAction* Feliratkozas1;  // follow a publication
     QLabel* Frissitve;       // when the publication in use was published

@@ -1,5 +1,7 @@
 #include "calendar_menu.hpp"
 
+#include "document.hpp"
+
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
 #include "day_changes.hpp"
@@ -74,9 +76,9 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
     return utf8;
 }
 
-TCalendarExport CalendarRequest(const TTimetable& table, const TMoment& now) {
+TCalendarExport CalendarRequest(const TDocument& document, const TTimetable& table, const TMoment& now) {
     TCalendarExport request;
-    request.Calendar = CalendarInUse();
+    request.Calendar = document.Calendar();
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -86,17 +88,17 @@ TCalendarExport CalendarRequest(const TTimetable& table, const TMoment& now) {
     request.Title = Utf8(LangText(TText::ProgramTitle));
     request.WeekWord = Utf8(LangText(TText::WeekWord));
     request.Stamp = LocalSeconds(now);
-    request.Changes = Utf8Changes(DayChangesInUse());
+    request.Changes = Utf8Changes(document.DayChanges());
     return request;
 }
 
-void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table, const TMoment& now) {
+void UpdateKeptCalendar(TMessageBoxes& messages, const TDocument& document, const TMoment& now) {
     TKeptCalendar kept;
     TCalendarExport request;
     try {
         kept = LoadKeptCalendar();
         if (!kept.On) return;
-        request = CalendarRequest(table, now);
+        request = CalendarRequest(document, document.Stored, now);
     } catch (const EIniReadError&) {
         // The window tells of a settings or changes file it cannot read; a calendar
         // written without the day's changes would show cancelled lessons, so the file
@@ -110,7 +112,7 @@ void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table, const 
     }
 }
 
-bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table, bool on,
+bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TDocument& document, bool on,
                         const QString& itemCaption, const TMoment& now) {
     TKeptCalendar kept = LoadKeptCalendar();
     if (on) {
@@ -127,12 +129,12 @@ bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetabl
     }
     kept.On = on;
     SaveKeptCalendar(kept);
-    if (on) UpdateKeptCalendar(messages, table, now);
+    if (on) UpdateKeptCalendar(messages, document, now);
     return true;
 }
 
-void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
-                             const QString& itemCaption, const TMoment& now) {
+void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TDocument& document,
+                             const TTimetable& table, const QString& itemCaption, const TMoment& now) {
     const QString title = DialogTitle(itemCaption);
     const TDate today = now.Date;
     const std::optional<TRange> range = AskLastDay(owner, title, today);
@@ -141,7 +143,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
 
     TCalendarExport request;
     try {
-        request = CalendarRequest(table, now);
+        request = CalendarRequest(document, table, now);
         request.From = ExportStart(today, request.Calendar, range->WholeWeek);
         request.To = FromQDate(lastDay);
         request.TimetableId = TimetableId();

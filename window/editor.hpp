@@ -13,6 +13,7 @@
 
 class QWidget;
 class THandlers;
+struct TDocument;
 class TSharing;
 
 // What an edit needs of the window that shows it.
@@ -35,7 +36,8 @@ protected:
 
 class TEditor : public QObject {
 public:
-    TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing, TClock clock);
+    TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing, TDocument& document,
+            TClock clock);
 
     bool Editing() const { return Edit != nullptr; }
     const TEditSession* Session() const { return Edit.get(); }
@@ -81,6 +83,7 @@ private:
     QWidget* Window;
     THandlers& Handlers;
     TSharing& Sharing;
+    TDocument& Document; // its stored timetable is what a save wrote
     TClock Now;
     std::unique_ptr<TEditSession> Edit;
     // The session's end has been answered for: closing asks no more, until the user acts

@@ -55,10 +55,10 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, TClock clock, QW
     static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
     (void)accessibleInstalled;
     Handlers = new THandlers(messages, [this] { FormCreate(); }, [this] { dsiplord->CommitEditor(); }, this);
-    Sharing = new TSharing(this, *Handlers, Clock);
-    Editor = new TEditor(*this, this, *Handlers, *Sharing, Clock);
+    Sharing = new TSharing(this, *Handlers, Doc, Clock);
+    Editor = new TEditor(*this, this, *Handlers, *Sharing, Doc, Clock);
     Services = new TDayServices(this, *Handlers, Clock, [this] { return DaySource(); });
-    Menu = new TMenuActions(*this, this, *Handlers, *Editor, *Sharing, *Services, Clock);
+    Menu = new TMenuActions(*this, this, *Handlers, *Editor, *Sharing, *Services, Doc, Clock);
     BuildControls();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

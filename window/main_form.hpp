@@ -6,6 +6,7 @@
 #include "calendar.hpp"
 #include "day_changes.hpp"
 #include "day_events.hpp"
+#include "document.hpp"
 #include "editor.hpp"
 #include "lesson_times.hpp"
 #include "menu_actions.hpp"
@@ -53,6 +54,7 @@ public:
     void KeepTyping() { Editor->KeepTyping(); }
     // The tray icon, where the desktop shows one.
     void UseTray();
+    const TDocument& Document() const { return Doc; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +92,7 @@ private:
     TMessageBoxes& Messages;
     TEndProgram EndProgram;
     TClock Clock;
+    TDocument Doc; // the timetable open: the refresh reads it, the parts share it
     THandlers* Handlers;
     TSharing* Sharing;
     TEditor* Editor;

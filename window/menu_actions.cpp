@@ -1,5 +1,7 @@
 #include "menu_actions.hpp"
 
+#include "document.hpp"
+
 #include "autostart.hpp"
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
@@ -34,8 +36,8 @@ namespace {
 constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
 
 // Both weeks as they stand: as stored, or in edit mode as typed.
-TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
-    TPrintedPage page = PageOfDate(today, CalendarInUse());
+TPrintedPage PrintedPage(const TSchoolCalendar& calendar, const TTimetable& table, const TDate& today) {
+    TPrintedPage page = PageOfDate(today, calendar);
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
@@ -46,9 +48,9 @@ TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
 } // namespace
 
 TMenuActions::TMenuActions(TMenuView& view, QWidget* window, THandlers& handlers, TEditor& editor, TSharing& sharing,
-                           TDayServices& services, TClock clock)
+                           TDayServices& services, const TDocument& document, TClock clock)
     : QObject(window), View(view), Window(window), Handlers(handlers), Editor(editor), Sharing(sharing),
-      Services(services), Now(std::move(clock)) {
+      Services(services), Document(document), Now(std::move(clock)) {
     auto item = [this](const char* name, const QString& caption, auto handler) {
         auto* result = new QAction(caption, this);
         result->setObjectName(QLatin1String(name));
@@ -159,7 +161,7 @@ void TMenuActions::MondayWeeks() {
         throw;
     }
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable, Now());
+    UpdateKeptCalendar(Handlers.Messages, Document, Now());
 }
 
 void TMenuActions::LessonTimes() {
@@ -168,21 +170,21 @@ void TMenuActions::LessonTimes() {
     View.LessonTimesSaved();
     Services.Check();
     Services.ShowLessonsInTray(now);
-    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
 }
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.
 void TMenuActions::SchoolYear() {
     // The publication's school year is the one in use: the user's own would not show.
-    const std::string followed = FollowedSetInUse();
+    const std::string followed = Document.FollowedSet;
     if (!followed.empty() && QFile::exists(QFile::decodeName(JoinPath(followed, PublishedYear).c_str())) &&
         Sharing.RefuseEditing())
         return;
-    if (!EditSchoolYear(Window, Handlers.Messages, Tanev1->text(), SchoolYearPath(DataFileName), View.ShownDay()))
+    if (!EditSchoolYear(Window, Handlers.Messages, Tanev1->text(), SchoolYearPath(Document.DataFile()), View.ShownDay()))
         return;
     const TMoment now = Now();
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
     Sharing.PublishSaved(now); // its calendar by the year as saved
 }
 
@@ -191,10 +193,10 @@ void TMenuActions::DayChange() {
     TGridCell cell = View.KeyboardCell();
     if (cell.Column < 0) cell = {0, 0};
     const std::vector<TDate> dates =
-        CalendarInUse().DatesTeaching(View.CellDate(cell.Column), {View.ShownWeek(), cell.Column + 1}, OfferedDates);
+        Document.Calendar().DatesTeaching(View.CellDate(cell.Column), {View.ShownWeek(), cell.Column + 1}, OfferedDates);
     if (dates.empty()) return; // no date ahead teaches that day
     // Read again: another window may have saved changes since.
-    const std::string file = DayChangesFile(DataFileName);
+    const std::string file = DayChangesFile(Document.DataFile());
     const TDayChangeMap saved = ReadDayChanges(file).Days;
     std::vector<TDayChangeDate> offered;
     for (const TDate& date : dates) {
@@ -211,12 +213,12 @@ void TMenuActions::DayChange() {
     View.DayChangesSaved(now);
     Services.Check(); // reminders follow the change
     Services.ShowLessonsInTray(now);
-    UpdateKeptCalendar(Handlers.Messages, StoredTable, now);
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
     Sharing.PublishSaved(now);
 }
 
 void TMenuActions::Print(bool pdf) {
-    const TPrintedPage page = PrintedPage(Editor.TableAsItStands(), Now().Date);
+    const TPrintedPage page = PrintedPage(Document.Calendar(), Editor.TableAsItStands(), Now().Date);
     if (pdf)
         PrintModule().SaveTimetablePdf(Window, page, PdfMentes1->text());
     else
@@ -224,8 +226,8 @@ void TMenuActions::Print(bool pdf) {
 }
 
 void TMenuActions::PrintYear(bool pdf) {
-    if (!SchoolYearInUse()) return;
-    const TPrintedYear page = YearOfPrint(CalendarInUse(), Now().Date);
+    if (!Document.Year) return;
+    const TPrintedYear page = YearOfPrint(Document.Calendar(), Now().Date);
     if (pdf)
         PrintModule().SaveSchoolYearPdf(Window, page, TanevPdf1->text());
     else
@@ -233,13 +235,13 @@ void TMenuActions::PrintYear(bool pdf) {
 }
 
 void TMenuActions::Calendar() {
-    ExportTimetableCalendar(Window, Handlers.Messages, Editor.TableAsItStands(), Naptar1->text(), Now());
+    ExportTimetableCalendar(Window, Handlers.Messages, Document, Editor.TableAsItStands(), Naptar1->text(), Now());
 }
 
 void TMenuActions::KeepCalendar(bool on) {
     bool done = false;
     try {
-        done = ChooseKeptCalendar(Window, Handlers.Messages, StoredTable, on, KeptCalendar1->text(), Now());
+        done = ChooseKeptCalendar(Window, Handlers.Messages, Document, on, KeptCalendar1->text(), Now());
     } catch (...) {
         KeptCalendar1->setChecked(KeptCalendarOn()); // the check mark tells what is saved
         throw;

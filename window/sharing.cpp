@@ -1,5 +1,7 @@
 #include "sharing.hpp"
 
+#include "document.hpp"
+
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
@@ -39,8 +41,8 @@ void ShowMark(QLabel* mark, const QString& failure) {
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
-std::string CalendarText(const TTimetable& table, const TMoment& now) {
-    TCalendarExport request = CalendarRequest(table, now);
+std::string CalendarText(const TDocument& document, const TMoment& now) {
+    TCalendarExport request = CalendarRequest(document, document.Stored, now);
     std::tie(request.From, request.To) = KeptCalendarRange(now.Date, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
@@ -48,8 +50,8 @@ std::string CalendarText(const TTimetable& table, const TMoment& now) {
 
 } // namespace
 
-TSharing::TSharing(QWidget* window, THandlers& handlers, TClock clock)
-    : QObject(window), Window(window), Handlers(handlers), Now(std::move(clock)),
+TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& document, TClock clock)
+    : QObject(window), Window(window), Handlers(handlers), Document(document), Now(std::move(clock)),
       Subscription(DefaultSubscriptionDir()) {
     auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
@@ -164,8 +166,8 @@ void TSharing::PublishSaved(const TMoment& now) {
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
-        const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now));
+        const std::vector<TPublishedFile> files = PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()),
+                                                             DayChangesFile(Document.DataFile()), CalendarText(Document, now));
         Publish(folder, files, LocalSeconds(now));
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
@@ -187,7 +189,7 @@ void TSharing::FollowClick() {
     const int answer = dialog.exec();
     if (dialog.Unsubscribing()) {
         // The publication's timetable, and its school year when it had one, become the user's own.
-        Subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
+        Subscription.Unsubscribe({{PublishedTimetable, Document.DataFile()}, {PublishedYear, SchoolYearPath(Document.DataFile())}});
         return Handlers.RequestRefresh();
     }
     if (answer != QDialog::Accepted) return;

@@ -21,10 +21,6 @@ struct stat StatOf(const std::filesystem::path& path) {
 int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) + day * 168 + lesson * 21; }
 
 void ResetProgramState(const std::string& dir) {
-    StoredTable = {};
-    DataFileName.clear();
-    EvenWeekIsB = true;
-    MondayWeeks = false;
     LangFileName.clear();
     CurrentLanguage = "Default";
     SetProgramPaths(PathsBeside(dir));

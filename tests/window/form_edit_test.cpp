@@ -374,7 +374,7 @@ private slots:
         QVERIFY(form->EditSession());
         QCOMPARE(GetLesson(form->EditSession()->Work, 'A', 1, 0), std::string("\xDAj \xF3ra"));
         QVERIFY(IsWeekEmpty(form->EditSession()->Work, 'B'));
-        QCOMPARE(Bytes(StoredTable), file);
+        QCOMPARE(Bytes(form->Document().Stored), file);
         QCOMPARE(Dir->Read("data-away/timetable.dat"), file);
 
         Boxes.Answers = {false};

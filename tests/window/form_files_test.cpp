@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(ended, QList<int>{1});
         QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path(unreadable))});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
-        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
+        QCOMPARE(GetLesson(form.Document().Stored, 'A', 0, 0), std::string()); // the timetable was not read
     }
 
     // The language file becomes unreadable while the window is open. Closing must still

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QVERIFY(!Mapped("libQt6Network.so"));
-        const TDayChangeMap changes = DayChangesInUse();
+        const TDayChangeMap changes = form->Document().DayChanges();
         QCOMPARE(changes.at(TestToday)[0].value_or("-"), std::string("Kirandulas"));
         QCOMPARE(changes.at(TestToday)[1].value_or("-"), std::string("Sajat"));
 

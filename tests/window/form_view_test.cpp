@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(boxesBeforeEnd, QList<qsizetype>{1}); // right after the error box
         QCOMPARE(Boxes.Asked, QStringList{"error: " + FromAnsi(BadLanguageFileText)});
         QCOMPARE(Dir->Setting(KeyLanguage), savedLanguage);
-        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
+        QCOMPARE(GetLesson(form.Document().Stored, 'A', 0, 0), std::string()); // the data file was not read
     }
 
     // An error inside a handler is reported in one box, in the language in use, and the

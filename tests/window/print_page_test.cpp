@@ -391,7 +391,7 @@ private slots:
             weeks[0][1 * 7 + 2] = LongLessons[0];
             weeks[1][4 * 7 + 6] = QStringLiteral("Kémia új");
         }
-        const TTimetable stored = StoredTable, work = WorkingCopy(*form);
+        const TTimetable stored = form->Document().Stored, work = WorkingCopy(*form);
         const QString mode = Mode(*form);
         const bool modified = form->IsModified();
         QCOMPARE(modified, editing);
@@ -412,7 +412,7 @@ private slots:
         CheckPage(lines, expected);
         QCOMPARE(Mode(*form), mode);
         QCOMPARE(form->IsModified(), modified);
-        QVERIFY(memcmp(&StoredTable, &stored, sizeof stored) == 0);
+        QVERIFY(memcmp(&form->Document().Stored, &stored, sizeof stored) == 0);
         const TTimetable workAfter = WorkingCopy(*form);
         QVERIFY(memcmp(&workAfter, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);

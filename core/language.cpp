@@ -27,10 +27,12 @@ std::string ReadText(const std::string& section, TextId id) {
 
 std::string BuiltInText(TText id) { return BuiltInWording(id, CurrentLanguage == "English"); }
 
-std::string LangText(TText id) {
-    std::string text = ReadText(CurrentLanguage, static_cast<TextId>(id));
+std::string LangText(TText id) { return LangTextIn(CurrentLanguage, id); }
+
+std::string LangTextIn(const std::string& language, TText id) {
+    std::string text = ReadText(language, static_cast<TextId>(id));
     // A missing text of the first language files stays empty, as those files expect.
-    return text.empty() && id > TText::WeekWord ? BuiltInText(id) : text;
+    return text.empty() && id > TText::WeekWord ? BuiltInWording(id, language == "English") : text;
 }
 
 namespace {

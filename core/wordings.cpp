@@ -228,6 +228,18 @@ constexpr TBuiltIn BuiltInTexts[] = {
     {TText::FetchUnavailable, "A let\xF6lt\xE9s nem \xE9rhet\xF5 el: %1", "Fetching is not available: %1"},
     {TText::PublishFolderLabel, "A k\xF6zz\xE9t\xE9tel mapp\xE1ja:", "Folder to publish to:"},
     {TText::StopPublishingCaption, "K\xF6zz\xE9t\xE9tel le\xE1ll\xEDt\xE1sa", "Stop publishing"},
+    {TText::WebToday, "Ma", "Today"},
+    {TText::WebPreviousWeek, "El\xF5z\xF5 h\xE9t", "Previous week"},
+    {TText::WebNextWeek, "K\xF6vetkez\xF5 h\xE9t", "Next week"},
+    {TText::WebOutsideRange,
+     "Erre a napra nincs k\xF6zz\xE9tett \xF3rarend: a k\xF6zz\xE9t\xE9tel %1 \xE9s %2 k\xF6z\xF6tti napokra sz\xF3l.",
+     "No timetable is published for this day: the publication covers %1 to %2."},
+    {TText::WebNoLessons, "Ezen a napon nincs tan\xEDt\xE1s.", "No lessons on this day."},
+    {TText::WebMakeUpDay, "Ledolgoz\xF3s nap, %1 \xF3rarendje szerint", "Make-up day: the lessons of %1"},
+    {TText::WebSavedCopy, "Mentett m\xE1solat: %1 napja \xE9s %2 \xF3r\xE1ja friss\xFClt",
+     "Saved copy: updated %1 days and %2 hours ago"},
+    {TText::WebColumns, "\xD3ra|Id\xF5|Tant\xE1rgy", "Lesson|Time|Subject"},
+    {TText::WebChanged, "V\xE1ltoz\xE1s", "Changed"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

@@ -14,6 +14,7 @@
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
 #include "subscription_check.hpp"
+#include "web_page.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -44,6 +45,19 @@ std::string CalendarText(const TTimetable& table) {
     std::tie(request.From, request.To) = KeptCalendarRange(Today(), request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
+}
+
+// The page a phone opens, over the same dates as the calendar file.
+std::string PageText(const TTimetable& table) {
+    TWebPage page;
+    page.Calendar = CalendarInUse();
+    std::tie(page.From, page.To) = KeptCalendarRange(Today(), page.Calendar);
+    page.Times = LoadLessonTimes();
+    page.Table = table;
+    page.Changes = DayChangesInUse();
+    page.Stamp = std::time(nullptr);
+    page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
+    return WebPage(page);
 }
 
 } // namespace
@@ -161,8 +175,9 @@ void TForm1::PublishSaved() {
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
-        const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable));
+        std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
+                                                       DayChangesFile(DataFileName), CalendarText(StoredTable));
+        files.push_back({PublishedPage, PageText(StoredTable)});
         Publish(folder, files, std::time(nullptr));
     } catch (const std::exception& error) {
         Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));

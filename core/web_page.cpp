@@ -46,7 +46,7 @@ p{margin:.3rem 0}
 .letter{font-size:1.6rem;font-weight:700;margin:.2rem 0}
 #marker{font-weight:600}
 table{border-collapse:collapse;width:100%}
-th,td{text-align:left;padding:.4rem .3rem;border-bottom:1px solid var(--line);vertical-align:top}
+th,td{text-align:left;padding:.4rem .3rem;border-bottom:1px solid var(--line);vertical-align:top;overflow-wrap:anywhere}
 thead th{font-size:.85rem;color:var(--muted)}
 tbody th{width:2.2rem}
 td.time{white-space:nowrap;width:6.8rem;color:var(--muted)}
@@ -61,7 +61,7 @@ del+.tag{color:var(--cancel)}ins+.tag{color:var(--changed)}
 button{font:inherit;min-height:44px;padding:.4rem .9rem;border:1px solid var(--accent);border-radius:.4rem;color:var(--accent);background:var(--bg)}
 button:disabled{opacity:.55}
 .week{display:grid;gap:.8rem}
-.day{border:1px solid var(--line);border-radius:.5rem;padding:.6rem}
+.day{min-width:0;border:1px solid var(--line);border-radius:.5rem;padding:.6rem}
 .day.today{border:2px solid var(--accent)}
 @media (min-width:60rem){.week{grid-auto-flow:column;grid-auto-columns:1fr}.week td.time{width:auto;font-size:.85rem}}
 @media print{body{background:#fff;color:#000;font-size:11pt}.nav,#age{display:none}.day{break-inside:avoid}tr.now{background:none}.week{grid-auto-flow:column;grid-auto-columns:1fr}}

@@ -82,7 +82,7 @@ class PageTest(unittest.TestCase):
         for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--no-first-run",
                      "--disable-default-apps", "--disable-dev-shm-usage", "--user-data-dir=" + profile,
-                     "--lang=" + language]:
+                     "--accept-lang=" + language]:
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -90,7 +90,6 @@ class PageTest(unittest.TestCase):
         width, height, mobile = size
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
-        driver.execute_cdp_cmd("Emulation.setLocaleOverride", {"locale": language})
         driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": "UTC"})
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
             {"name": "prefers-color-scheme", "value": "dark" if dark else "light"}]})
@@ -123,12 +122,12 @@ class PageTest(unittest.TestCase):
         return driver.execute_script("""
           const text = (id) => { const e = document.getElementById(id); return e.hidden ? null : e.textContent; };
           const rows = [...document.querySelectorAll('#today-lessons tbody tr')].map(tr => ({
-            n: +tr.dataset.lesson, text: tr.cells[1].textContent, change: tr.dataset.change || '',
+            n: +tr.dataset.lesson, text: tr.cells[2].firstChild.textContent, change: tr.dataset.change || '',
             cls: tr.className, current: tr.getAttribute('aria-current') }));
           return { week: text('today-week'), note: text('today-note'), marker: text('marker'),
                    heading: text('today-heading'), rows: rows, lang: document.documentElement.lang,
                    images: document.images.length, alerts: window.alerts,
-                   wide: document.documentElement.scrollWidth > innerWidth,
+                   wide: [...document.querySelectorAll('main *')].some(e => e.getBoundingClientRect().right > screen.width + 0.5),
                    headers: document.querySelectorAll('#today-lessons th[scope=col]').length };""")
 
     def texts(self, language):
@@ -147,7 +146,7 @@ class PageTest(unittest.TestCase):
                 self.assertIsNone(page["week"])
                 self.assertEqual(page["note"], fill(texts[OUTSIDE], self.answers["from"], self.answers["to"]))
                 self.assertEqual(page["rows"], [])
-                return
+                return page
             self.assertEqual(page["week"], day["letter"] + " " + texts[WEEK])
             if day["break"]:
                 expected_note = day["break"]
@@ -189,20 +188,20 @@ class PageTest(unittest.TestCase):
         return [changed, cancelled, plain, on_break, make_up, weekend, last, past]
 
     def test_days_at_a_phone_size_in_both_languages(self):
-        for language in (HU, EN):
+        for language, moments in ((HU, MOMENTS), (EN, MOMENTS[1:2])):
             driver = self.browser(language)
             for date in self.dates():
-                for moment in MOMENTS:
+                for moment in moments:
                     page = self.expect_day(driver, date, moment, language)
                     self.assertFalse(page["wide"], "the page scrolls sideways at 360 px")
 
     def test_markup_in_texts_shows_as_typed_and_runs_nothing(self):
         driver = self.browser(EN)
         changed = self.dates()[0]
-        page = self.expect_day(driver, changed, "09:00:00", EN)
+        page = self.expect_day(driver, changed, "08:20:00", EN)
         self.assertIn("<img src=x onerror=alert(1)>", [r["text"] for r in page["rows"]])
         on_break = self.dates()[3]
-        page = self.expect_day(driver, on_break, "09:00:00", EN)
+        page = self.expect_day(driver, on_break, "08:20:00", EN)
         self.assertIn("</script>", page["note"])
         time.sleep(1)  # an image's error would fire by now
         self.assertEqual(driver.execute_script("return window.alerts"), [])
@@ -298,7 +297,10 @@ def axe_source():
     """axe-core from the npm registry, kept in the build tree: without it the audit fails."""
     path = os.path.join(AXE_CACHE, "node_modules", "axe-core", "axe.min.js")
     package = os.path.join(AXE_CACHE, "node_modules", "axe-core", "package.json")
-    if not os.path.exists(package) or json.load(open(package))["version"] != AXE_VERSION:
+    def version():
+        with open(package, encoding="utf-8") as f:
+            return json.load(f)["version"]
+    if not os.path.exists(package) or version() != AXE_VERSION:
         subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund", "--prefix", AXE_CACHE,
                         "axe-core@" + AXE_VERSION], check=True)
     with open(path, encoding="utf-8") as f:

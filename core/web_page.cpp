@@ -206,7 +206,7 @@ function render(now) {
   var previous = document.getElementById("previous"), following = document.getElementById("following");
   previous.textContent = T[PREVIOUS];
   following.textContent = T[FOLLOWING];
-  previous.disabled = monday + 6 < 0;
+  previous.disabled = monday <= 0;
   following.disabled = monday + 7 >= data.days.length;
   shownMark = iso(now) + (mark ? mark.lesson + ":" + mark.now : "");
 }

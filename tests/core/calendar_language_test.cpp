@@ -162,6 +162,10 @@ TEST_F(LanguageTest, BuiltInWordingsAreTheShippedOnes) {
                 EXPECT_EQ(builtIn, shipped.ReadString(language, LangKey(id), "")) << "text " << id;
             }
         }
+        for (TextId id = TextId(TText::WebToday); id <= TextId(TText::WebChanged); ++id) {
+            EXPECT_NE(BuiltInText(TText(id)), "") << "text " << id;
+            EXPECT_EQ(BuiltInText(TText(id)), shipped.ReadString(language, LangKey(id), "")) << "text " << id;
+        }
     }
 }
 

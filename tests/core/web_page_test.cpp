@@ -1,5 +1,6 @@
 // The published page's data stays data whatever the publisher typed, and the page keeps
 // within a published file's size on the longest range with the longest texts.
+#include "calendar_export.hpp"
 #include "language.hpp"
 #include "publication.hpp"
 #include "test_util.hpp"

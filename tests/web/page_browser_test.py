@@ -234,6 +234,11 @@ class PageTest(unittest.TestCase):
         self.assertGreater(next_week[0], this_week[-1])
         driver.find_element("id", "previous").click()
         self.assertEqual(dates(), this_week)
+        # No week before the first published one, none after the last.
+        for date, button in ((self.answers["from"], "previous"), (self.answers["to"], "following")):
+            self.open(driver, date, "10:00:00")
+            self.assertFalse(driver.find_element("id", button).is_enabled())
+            self.assertTrue(driver.find_element("id", "previous" if button == "following" else "following").is_enabled())
 
     def test_a_page_left_open_reloads_after_an_hour_and_across_midnight(self):
         driver = self.browser(EN)

@@ -46,9 +46,10 @@ p{margin:.3rem 0}
 .letter{font-size:1.6rem;font-weight:700;margin:.2rem 0}
 #marker{font-weight:600}
 table{border-collapse:collapse;width:100%}
-th,td{text-align:left;padding:.4rem .3rem;border-bottom:1px solid var(--line);vertical-align:top;overflow-wrap:anywhere}
-thead th{font-size:.85rem;color:var(--muted)}
-tbody th{width:2.2rem}
+th,td{text-align:left;padding:.4rem .3rem;border-bottom:1px solid var(--line);vertical-align:top}
+td{overflow-wrap:anywhere}
+thead th{font-size:.85rem;color:var(--muted);white-space:nowrap}
+tbody th{width:2.6rem}
 td.time{white-space:nowrap;width:6.8rem;color:var(--muted)}
 tr.now{background:var(--now);font-weight:700}
 tr.now td.time{color:var(--fg)}

@@ -29,7 +29,7 @@ struct TWebPage {
     TDate From{}, To{}; // both included, as the published calendar's
     TSchoolCalendar Calendar;
     TLessonTimes Times;
-    TTimetable Table;
+    TTimetable Table{};
     TDayChangeMap Changes; // Windows-1250, as the changes file holds them
     std::time_t Stamp = 0; // the time of the publication
     // Windows-1250 to UTF-8: the page is the one file of the program in UTF-8, and its

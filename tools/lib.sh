@@ -34,7 +34,9 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fo
 # opened in chromium through chromedriver and selenium, and audited with axe-core, which
 # the test takes from the npm registry into the build tree.
 TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar dbus-daemon desktop-file-utils nginx-light
-    chromium chromium-driver python3-selenium npm)
+    chromium chromium-driver python3-selenium)
+# Node.js from its makers' own packages brings npm and conflicts with Debian's npm.
+command -v npm >/dev/null || TEST_PACKAGES+=(npm)
 # The libFuzzer targets are built with clang.
 FUZZ_PACKAGES=(cmake make clang-14 libclang-rt-14-dev)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,

@@ -44,7 +44,7 @@ h3{font-size:1rem;margin:0 0 .3rem}
 p{margin:.3rem 0}
 .muted{color:var(--muted);font-size:.9rem}
 .letter{font-size:1.6rem;font-weight:700;margin:.2rem 0}
-#marker{font-weight:600}
+#marker{font-weight:600}#marker p+p{font-weight:400}
 table{border-collapse:collapse;width:100%}
 th,td{text-align:left;padding:.4rem .3rem;border-bottom:1px solid var(--line);vertical-align:top}
 td{overflow-wrap:anywhere}
@@ -105,23 +105,31 @@ function make(tag, text, cls) {
 }
 function put(id, text) { var e = document.getElementById(id); e.textContent = text; e.hidden = !text; }
 
-// The lesson going on at that moment, else the next one to start: by the lesson times alone.
-function marked(day, now) {
-  if (!day || !day.s) return null;
-  var s = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
+// The lesson going on at that second of the day, else the next one to start: by the
+// lesson times alone, as the program marks it.
+function markAt(s) {
   for (var l = 0; l < 7; ++l) {
     var t = data.times[l];
     if (t && s < t[1] * 60) return { now: s >= t[0] * 60, lesson: l };
   }
   return null;
 }
+// The lesson going on and the one after it, or only the next one.
+function marked(day, now) {
+  if (!day || !day.s) return [];
+  var first = markAt(now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds());
+  if (!first) return [];
+  var then = first.now ? markAt(data.times[first.lesson][1] * 60) : null;
+  return then && !then.now ? [first, then] : [first];
+}
+function markKey(now, marks) { return iso(now) + JSON.stringify(marks); }
 function note(day) {
   if (!day) return fill(T[OUTSIDE], [data.from, data.to]);
   if (day.b) return day.b;
   if (day.m) return fill(T[MAKE_UP], [T[day.r - 1]]);
   return day.s ? "" : T[NO_LESSONS];
 }
-function lessons(day, mark, labelledBy) {
+function lessons(day, marks, labelledBy) {
   var heads = T[COLUMNS].split("|"), table = make("table"), row = make("tr"), body = make("tbody");
   table.setAttribute("aria-labelledby", labelledBy);
   for (var h = 0; h < 3; ++h) {
@@ -146,24 +154,24 @@ function lessons(day, mark, labelledBy) {
       cell.textContent = text;
     }
     tr.appendChild(cell);
-    if (mark && mark.lesson === l) {
+    marks.forEach(function (mark) {
+      if (mark.lesson !== l) return;
       tr.className = mark.now ? "now" : "next";
       if (mark.now) tr.setAttribute("aria-current", "time");
-    }
+    });
     body.appendChild(tr);
   }
   table.appendChild(body);
   return body.firstChild ? table : null;
 }
 function markerText(day, mark) {
-  if (!mark) return "";
   var text = day.s[mark.lesson][0], cut = day.s[mark.lesson][1] === 2;
   var what = span(mark.lesson) + (text ? ", " + text + (cut ? " (" + T[CANCELLED] + ")" : "") : "");
   return fill(T[mark.now ? NOW : NEXT], [mark.lesson + 1, what]);
 }
 
 function render(now) {
-  var todayIndex = indexOf(now), today = dayAt(todayIndex), mark = marked(today, now);
+  var todayIndex = indexOf(now), today = dayAt(todayIndex), marks = marked(today, now);
   var weekday = now.getDay() || 7;
   document.title = T[TITLE];
   put("title", T[TITLE]);
@@ -175,10 +183,13 @@ function render(now) {
   put("today-heading", T[TODAY] + ": " + T[weekday - 1] + ", " + iso(now));
   put("today-week", today ? today.l + " " + T[WEEK] : "");
   put("today-note", note(today));
-  put("marker", today ? markerText(today, mark) : "");
+  var marker = document.getElementById("marker");
+  marker.textContent = "";
+  marks.forEach(function (mark) { marker.appendChild(make("p", markerText(today, mark))); });
+  marker.hidden = !marks.length;
   var box = document.getElementById("today-lessons");
   box.textContent = "";
-  var table = today && today.s ? lessons(today, mark, "today-heading") : null;
+  var table = today && today.s ? lessons(today, marks, "today-heading") : null;
   if (table) box.appendChild(table);
 
   var monday = todayIndex + (today ? today.v : 1 - weekday) + 7 * weekShift, letter = "";
@@ -198,7 +209,7 @@ function render(now) {
     }
     card.appendChild(heading);
     if (n) card.appendChild(make("p", n, "note"));
-    var t = day && day.s ? lessons(day, i === todayIndex ? mark : null, heading.id) : null;
+    var t = day && day.s ? lessons(day, i === todayIndex ? marks : [], heading.id) : null;
     if (t) card.appendChild(t);
     week.appendChild(card);
   }
@@ -209,7 +220,7 @@ function render(now) {
   following.textContent = T[FOLLOWING];
   previous.disabled = monday <= 0;
   following.disabled = monday + 7 >= data.days.length;
-  shownMark = iso(now) + (mark ? mark.lesson + ":" + mark.now : "");
+  shownMark = markKey(now, marks);
 }
 
 // A page left open goes on being true: a new day or an hour open fetches the page
@@ -217,8 +228,7 @@ function render(now) {
 function tick() {
   var now = new Date();
   if (iso(now) !== openedDate || now - opened >= HOUR) return location.reload();
-  var mark = marked(dayAt(indexOf(now)), now);
-  if (iso(now) + (mark ? mark.lesson + ":" + mark.now : "") !== shownMark) render(now);
+  if (markKey(now, marked(dayAt(indexOf(now)), now)) !== shownMark) render(now);
 }
 
 document.documentElement.lang = hungarian ? "hu" : "en";
@@ -241,7 +251,7 @@ constexpr char Body[] = R"html(<body>
 <h2 id="today-heading"></h2>
 <p id="today-week" class="letter"></p>
 <p id="today-note"></p>
-<p id="marker" role="status"></p>
+<div id="marker" role="status"></div>
 <div id="today-lessons"></div>
 </section>
 <section aria-labelledby="week-heading">

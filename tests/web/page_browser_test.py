@@ -121,10 +121,11 @@ class PageTest(unittest.TestCase):
     def shown(self, driver):
         return driver.execute_script("""
           const text = (id) => { const e = document.getElementById(id); return e.hidden ? null : e.textContent; };
+          const lines = (id) => { const e = document.getElementById(id); return e.hidden ? null : [...e.children].map(p => p.textContent); };
           const rows = [...document.querySelectorAll('#today-lessons tbody tr')].map(tr => ({
             n: +tr.dataset.lesson, text: tr.cells[2].firstChild.textContent, change: tr.dataset.change || '',
             cls: tr.className, current: tr.getAttribute('aria-current') }));
-          return { week: text('today-week'), note: text('today-note'), marker: text('marker'),
+          return { week: text('today-week'), note: text('today-note'), marker: lines('marker'),
                    heading: text('today-heading'), rows: rows, lang: document.documentElement.lang,
                    images: document.images.length, alerts: window.alerts,
                    wide: [...document.querySelectorAll('main *')].some(e => e.getBoundingClientRect().right > screen.width + 0.5),
@@ -160,15 +161,18 @@ class PageTest(unittest.TestCase):
             if day["lessons"]:
                 self.assertEqual(page["headers"], 3)
             mark = day["marks"][moment]
-            marked = [(r["n"], r["cls"], r["current"]) for r in page["rows"] if r["cls"]]
-            if mark["state"] and any(r["n"] == mark["lesson"] for r in page["rows"]):
-                self.assertEqual(marked, [(mark["lesson"], mark["state"],
-                                           "time" if mark["state"] == "now" else None)])
-            else:
-                self.assertEqual(marked, [])
-            if mark["state"]:
-                word = texts[NOW if mark["state"] == "now" else NEXT]
-                self.assertTrue(page["marker"].startswith(fill(word, mark["lesson"], "")[:-1]), page["marker"])
+            # The core's marked lesson, and in a lesson the one after it.
+            marks = [(mark["lesson"], mark["state"])] if mark["state"] else []
+            if mark["then"]:
+                marks.append((mark["then"], "next"))
+            lesson_rows = {r["n"] for r in page["rows"]}
+            self.assertEqual([(r["n"], r["cls"], r["current"]) for r in page["rows"] if r["cls"]],
+                             [(n, state, "time" if state == "now" else None)
+                              for n, state in marks if n in lesson_rows])
+            if marks:
+                self.assertEqual(len(page["marker"]), len(marks), page["marker"])
+                for line, (n, state) in zip(page["marker"], marks):
+                    self.assertTrue(line.startswith(fill(texts[NOW if state == "now" else NEXT], n, "")[:-1]), line)
             else:
                 self.assertIsNone(page["marker"])
         return page

@@ -82,8 +82,15 @@ std::string Answers(const TWebPage& page, int argc, char** argv) {
             const TTimeOfDay at{std::stoi(moment.substr(0, 2)), std::stoi(moment.substr(3, 2)), std::stoi(moment.substr(6, 2))};
             const TMarkedLesson mark = info.SchoolDay ? MarkedLesson(page.Times, info.LessonWeekday, at) : TMarkedLesson{};
             const char* state = mark.State == TLessonState::Now ? "now" : mark.State == TLessonState::Next ? "next" : "";
+            // In a lesson, the next one too: the lesson marked as this one ends.
+            int then = 0;
+            if (mark.State == TLessonState::Now) {
+                const int end = page.Times[static_cast<std::size_t>(mark.Lesson)]->End;
+                const TMarkedLesson after = MarkedLesson(page.Times, info.LessonWeekday, {end / 60, end % 60, 0});
+                if (after.State == TLessonState::Next) then = after.Lesson + 1;
+            }
             json += std::string(i == 2 ? "" : ",") + Json(moment) + ":{\"state\":\"" + state +
-                    "\",\"lesson\":" + std::to_string(mark.Lesson + 1) + "}";
+                    "\",\"lesson\":" + std::to_string(mark.Lesson + 1) + ",\"then\":" + std::to_string(then) + "}";
         }
         json += "}}";
     }

@@ -165,8 +165,8 @@ function lessons(day, marks, labelledBy) {
   return body.firstChild ? table : null;
 }
 function markerText(day, mark) {
-  var text = day.s[mark.lesson][0], cut = day.s[mark.lesson][1] === 2;
-  var what = span(mark.lesson) + (text ? ", " + text + (cut ? " (" + T[CANCELLED] + ")" : "") : "");
+  var text = day.s[mark.lesson][0], state = day.s[mark.lesson][1];
+  var what = span(mark.lesson) + (text ? ", " + text + (state ? " (" + T[state === 2 ? CANCELLED : CHANGED] + ")" : "") : "");
   return fill(T[mark.now ? NOW : NEXT], [mark.lesson + 1, what]);
 }
 

@@ -212,6 +212,8 @@ void WriteYearPage(const std::string& file) {
     for (const TTeachingDate& d : page.Calendar.TeachingDays(page.From, page.To))
         page.Changes[d.Date][std::size_t(DayNumber(d.Date) % LessonsPerDay)] = Subjects[std::size_t(DayNumber(d.Date)) % std::size(Subjects)];
     page.Stamp = std::time(nullptr);
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
     page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
     const std::string html = WebPage(page);
     std::FILE* out = std::fopen(file.c_str(), "wb");

@@ -262,9 +262,9 @@ constexpr char Body[] = R"html(<body>
 </main>
 )html";
 
-std::string Texts(const std::string& language, const TWebPage& page) {
+std::string Texts(const TWebTexts& texts, const TWebPage& page) {
     std::string json = "[";
-    for (TText id : WebPageTexts) json += (json.size() > 1 ? "," : "") + JsonString(page.Utf8(LangTextIn(language, id)));
+    for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + JsonString(page.Utf8(text));
     return json + "]";
 }
 
@@ -289,6 +289,12 @@ std::string Day(const TWebPage& page, const TDate& date) {
 }
 
 } // namespace
+
+TWebTexts WebPageWordings(const std::string& language) {
+    TWebTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = LangTextIn(language, WebPageTexts[i]);
+    return texts;
+}
 
 std::string JsonString(std::string_view utf8) {
     std::string json = "\"";
@@ -323,8 +329,8 @@ std::string WebPage(const TWebPage& page) {
     const std::string data = "{\"from\":\"" + FormatIsoDate(page.From) + "\",\"to\":\"" + FormatIsoDate(last) +
                              "\",\"updated\":" + JsonString(LocalMinuteText(page.Stamp)) +
                              ",\"stamp\":" + std::to_string(static_cast<long long>(page.Stamp)) + ",\"times\":[" +
-                             times + "],\n\"texts\":{\"hu\":" + Texts("Magyar", page) +
-                             ",\n\"en\":" + Texts("English", page) + "},\n\"days\":[\n" + days + "]}";
+                             times + "],\n\"texts\":{\"hu\":" + Texts(page.Hungarian, page) +
+                             ",\n\"en\":" + Texts(page.English, page) + "},\n\"days\":[\n" + days + "]}";
     return std::string("<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n") +
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta name=\"color-scheme\" content=\"light dark\">\n"

@@ -10,6 +10,7 @@
 #include "school_calendar.hpp"
 #include "timetable.hpp"
 
+#include <array>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@ inline constexpr TText WebPageTexts[] = {
     TText::WebOutsideRange, TText::WebNoLessons, TText::WebMakeUpDay, TText::WebSavedCopy,
     TText::WebColumns, TText::WebChanged,
 };
+using TWebTexts = std::array<std::string, std::size(WebPageTexts)>;
 
 struct TWebPage {
     TDate From{}, To{}; // both included, as the published calendar's
@@ -32,15 +34,17 @@ struct TWebPage {
     TTimetable Table{};
     TDayChangeMap Changes; // Windows-1250, as the changes file holds them
     std::time_t Stamp = 0; // the time of the publication
+    TWebTexts Hungarian, English; // Windows-1250; the reader's browser picks
     // Windows-1250 to UTF-8: the page is the one file of the program in UTF-8, and its
     // texts come from the one crossing between the two, the window's.
     std::function<std::string(const std::string&)> Utf8;
 };
 
-// The whole page, UTF-8, in Hungarian and English (the language file's "Magyar" and
-// "English" texts; the reader's browser picks). Every text reaches the page as data,
-// never as markup.
+// The whole page, UTF-8. Every text reaches the page as data, never as markup.
 std::string WebPage(const TWebPage& page);
+
+// The page's texts in a section of the language file in use ("Magyar", "English").
+TWebTexts WebPageWordings(const std::string& language);
 
 // A JSON string, quoted, that stays data inside a <script> element: "<", ">" and "&",
 // control characters and U+2028/U+2029 are written as \u escapes.

@@ -56,6 +56,8 @@ std::string PageText(const TTimetable& table, const TDate& today, std::time_t st
     page.Table = table;
     page.Changes = DayChangesInUse();
     page.Stamp = stamp;
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
     page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
     return WebPage(page);
 }

@@ -43,6 +43,8 @@ TWebPage Page(const std::string& lesson, const TDate& from, const TDate& to) {
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int l = 0; l < LessonsPerDay; ++l) SetLesson(page.Table, week, day, l, lesson);
     for (TDate date = from; date <= to; date = AddDays(date, 1)) page.Changes[date][3] = lesson.substr(1);
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
     page.Utf8 = [](const std::string& text) { return text; };
     return page;
 }

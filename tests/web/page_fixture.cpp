@@ -39,6 +39,8 @@ TWebPage Fixture() {
     page.Changes[{2027, 1, 26}][1] = "<img src=x onerror=alert(1)>";
     page.Changes[{2027, 1, 26}][2] = "";
     page.Stamp = 1800000000; // 2027-01-15 08:00 UTC
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
     page.Utf8 = Utf8;
     return page;
 }

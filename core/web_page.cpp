@@ -227,8 +227,20 @@ function render(now) {
 // again; within the day, the marker follows the clock.
 function tick() {
   var now = new Date();
-  if (iso(now) !== openedDate || now - opened >= HOUR) return location.reload();
+  if (iso(now) !== openedDate || now - opened >= HOUR) return reloadIfServed(now);
   if (markKey(now, marked(dayAt(indexOf(now)), now)) !== shownMark) render(now);
+}
+// Only when the page's address answers: a phone gone offline would be left with an
+// error instead of this copy, whose table of days answers for the new day too.
+var checking = false;
+function reloadIfServed(now) {
+  if (checking) return;
+  checking = true;
+  var stay = function () { checking = false; opened = now; openedDate = iso(now); render(now); };
+  var abort = new AbortController();
+  setTimeout(function () { abort.abort(); }, 10000);
+  fetch(location.href, { method: "HEAD", cache: "no-store", signal: abort.signal })
+    .then(function (answer) { if (answer.ok) location.reload(); else stay(); }, stay);
 }
 
 document.documentElement.lang = hungarian ? "hu" : "en";
@@ -337,7 +349,7 @@ std::string WebPage(const TWebPage& page) {
            "<meta name=\"referrer\" content=\"no-referrer\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src " +
            HashSource(Style) + "; script-src " + HashSource(Script) +
-           "; base-uri 'none'; form-action 'none'\">\n<title>Pelvanto</title>\n<style>" + Style + "</style>\n</head>\n" +
+           "; connect-src 'self'; base-uri 'none'; form-action 'none'\">\n<title>Pelvanto</title>\n<style>" + Style + "</style>\n</head>\n" +
            Body + "<script type=\"application/json\" id=\"data\">" + data + "</script>\n<script>" + Script +
            "</script>\n</body>\n</html>\n";
 }

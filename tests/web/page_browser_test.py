@@ -255,13 +255,26 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda: driver.execute_script("return window.stillTheSamePage") is None)
         self.assertNotIn(plain, self.shown(driver)["heading"])
 
+    def test_a_page_left_open_whose_address_no_longer_answers_stays_and_turns_the_day(self):
+        driver = self.browser(EN)
+        plain = self.dates()[2]
+        gone = os.path.join(self.www, "gone.html")
+        shutil.copy(os.path.join(self.www, "index.html"), gone)
+        self.open(driver, plain, "23:59:58", self.url.replace("index.html", "gone.html"))
+        os.remove(gone)
+        driver.execute_script("window.stillTheSamePage = true")
+        self.wait_for(lambda: plain not in self.shown(driver)["heading"])
+        self.assertTrue(driver.execute_script("return window.stillTheSamePage"))
+        following = self.shown(driver)["heading"]
+        self.assertEqual(self.shown(driver)["week"], self.answers["days"][following[-10:]]["letter"] + " " + self.texts(EN)[WEEK])
+
     def wait_for(self, condition, seconds=40):
         end = time.time() + seconds
         while time.time() < end:
             if condition():
                 return
             time.sleep(0.5)
-        self.fail("the page did not reload")
+        self.fail("the page did not change")
 
     def test_a_saved_copy_says_how_old_it_is(self):
         driver = self.browser(EN)

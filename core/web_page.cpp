@@ -192,7 +192,9 @@ function render(now) {
   var table = today && today.s ? lessons(today, marks, "today-heading") : null;
   if (table) box.appendChild(table);
 
-  var monday = todayIndex + (today ? today.v : 1 - weekday) + 7 * weekShift, letter = "";
+  // A today outside the published dates shows the published week nearest to it.
+  var shown = today ? todayIndex : Math.max(0, Math.min(todayIndex, data.days.length - 1)), base = dayAt(shown);
+  var monday = (base ? shown + base.v : todayIndex + 1 - weekday) + 7 * weekShift, letter = "";
   var week = document.getElementById("week");
   week.textContent = "";
   for (var d = 0; d < 7; ++d) {

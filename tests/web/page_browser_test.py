@@ -243,6 +243,12 @@ class PageTest(unittest.TestCase):
             self.open(driver, date, "10:00:00")
             self.assertFalse(driver.find_element("id", button).is_enabled())
             self.assertTrue(driver.find_element("id", "previous" if button == "following" else "following").is_enabled())
+        # A day weeks past the last published one shows the last published week.
+        y, m, d = map(int, self.answers["to"].split("-"))
+        self.open(driver, time.strftime("%Y-%m-%d", time.gmtime(calendar.timegm((y, m, d, 12, 0, 0)) + 20 * 86400)),
+                  "10:00:00")
+        self.assertIn(self.answers["to"], dates())
+        self.assertFalse(driver.find_element("id", "following").is_enabled())
 
     def test_a_page_left_open_reloads_after_an_hour_and_across_midnight(self):
         driver = self.browser(EN)

@@ -16,6 +16,7 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 #include "subscription_check.hpp"
+#include "web_page.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -46,6 +47,21 @@ std::string CalendarText(const TDocument& document, const TMoment& now) {
     std::tie(request.From, request.To) = KeptCalendarRange(now.Date, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
+}
+
+// The page a phone opens, over the same dates as the calendar file.
+std::string PageText(const TDocument& document, const TDate& today, std::time_t stamp) {
+    TWebPage page;
+    page.Calendar = document.Calendar();
+    std::tie(page.From, page.To) = KeptCalendarRange(today, page.Calendar);
+    page.Times = LoadLessonTimes();
+    page.Table = document.Stored;
+    page.Changes = document.DayChanges();
+    page.Stamp = stamp;
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
+    page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
+    return WebPage(page);
 }
 
 } // namespace
@@ -166,9 +182,12 @@ void TSharing::PublishSaved(const TMoment& now) {
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
-        const std::vector<TPublishedFile> files = PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()),
-                                                             DayChangesFile(Document.DataFile()), CalendarText(Document, now));
-        Publish(folder, files, LocalSeconds(now));
+        const std::time_t stamp = LocalSeconds(now);
+        std::vector<TPublishedFile> files =
+            PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()), DayChangesFile(Document.DataFile()),
+                       CalendarText(Document, now));
+        files.push_back({PublishedPage, PageText(Document, now.Date, stamp)});
+        Publish(folder, files, stamp);
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
     }

@@ -338,6 +338,10 @@ std::string WithValue(const TIniText& ini, const std::string& section, const std
 
 } // namespace
 
+std::string TIniBytes::With(const std::string& section, const std::string& key, const std::string& value) const {
+    return WithValue(*static_cast<const TIniText*>(Text.get()), section, key, value);
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     WriteStrings(section, {{key, value}});
 }

@@ -71,6 +71,8 @@ public:
     explicit TIniBytes(std::string bytes);
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     std::vector<std::string> ReadSection(const std::string& section) const;
+    // The bytes with one key set, as TIniFile::WriteString would leave the file.
+    std::string With(const std::string& section, const std::string& key, const std::string& value) const;
 
 private:
     std::shared_ptr<const void> Text;

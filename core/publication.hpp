@@ -57,6 +57,13 @@ public:
     using EWordedError::EWordedError;
 };
 
+// The subscription's folder is not the user's own, or others may write to it, or it is
+// a link: nothing in it is read or removed. Worded with the folder and the fix.
+class EUntrustedFolder : public EWordedError {
+public:
+    using EWordedError::EWordedError;
+};
+
 std::string ManifestBytes(const TManifest& manifest);
 // The manifest's entries of names outside the allowed ones are left out. Throws
 // EPublicationError when the bytes are larger than MaxPublishedSize, lack a version, a
@@ -96,6 +103,10 @@ void SavePublishFolder(const std::string& folder);
 // A new set is written whole into a folder of its own, and only then does one rename
 // of the link make it the set in use: a crash at any moment leaves the old set or the
 // new one.
+// The folder may lie where others write (a program folder on a share): it is made with
+// mode 0700 and used only while it is a folder, not a link, of the user's own that no one
+// else may write to; every call throws EUntrustedFolder otherwise. Its entries are
+// reached from the folder opened once per call, never through a link.
 class TSubscription {
 public:
     explicit TSubscription(std::string dir) : Dir(std::move(dir)) {}
@@ -135,8 +146,8 @@ public:
     TTaken Take(std::string_view manifestBytes, const std::map<std::string, std::string>& fetched);
 
 private:
-    std::string StateFile() const;
-    void RemoveStaleSets(const std::string& keep) const;
+    std::string State(const char* key) const;
+    void SetState(const std::vector<std::pair<std::string, std::string>>& values) const;
     std::string Dir;
 };
 

@@ -128,11 +128,10 @@ void TForm1::BuildControls() {
 
     auto label = [this](const char* name, int left, int top, const QString& caption, const QFont& font,
                         const QColor& colour) {
-        auto* result = Named(new QLabel(this), name);
+        auto* result = Named(PlainLabel(QString(), this), name);
         result->setFont(font);
         SetColours(result, colour);
         result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        result->setTextFormat(Qt::PlainText);
         result->move(left, top);
         SetCaption(result, caption);
         return result;

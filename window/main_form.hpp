@@ -280,6 +280,7 @@ private:
     // Reads which publication the user follows: its set in use, empty when none.
     std::string FollowedSet();
     std::string FollowSource; // the publication followed, as the last refresh read it
+    bool UntrustedFolderToldOf = false; // a subscription folder not the user's own was reported
     void CheckFollowed();
     void ShowFollowed();
 

@@ -61,15 +61,14 @@ void TForm1::BuildSharing() {
 
     // Beside the exit button, where the copy button stands in edit mode, which a followed
     // timetable never enters.
-    Frissitve = new QLabel(this);
+    Frissitve = PlainLabel(QString(), this);
     Frissitve->setObjectName(QStringLiteral("Frissitve"));
     Frissitve->setFont(MakeFont(Arial, 13, false));
     SetColours(Frissitve, Olive);
-    Frissitve->setTextFormat(Qt::PlainText);
     Frissitve->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Frissitve->setGeometry(460, 281, 186, 25);
     Frissitve->hide();
-    FrissitesHiba = new QLabel(this);
+    FrissitesHiba = PlainLabel(QString(), this);
     FrissitesHiba->setObjectName(QStringLiteral("FrissitesHiba"));
     FrissitesHiba->setFont(MakeFont(Symbols, 18, true));
     SetColours(FrissitesHiba, White);
@@ -96,6 +95,12 @@ std::string TForm1::FollowedSet() {
         const TSubscription subscription(DefaultSubscriptionDir());
         FollowSource = subscription.Source();
         return FollowSource.empty() ? std::string() : subscription.CurrentSetDir();
+    } catch (const EUntrustedFolder& error) {
+        // Every refresh comes here: the folder and its fix are told once.
+        FollowSource.clear();
+        if (!UntrustedFolderToldOf) Messages.Error(ErrorText(error));
+        UntrustedFolderToldOf = true;
+        return {};
     } catch (const std::exception&) {
         FollowSource.clear();
         return {};

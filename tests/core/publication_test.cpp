@@ -262,6 +262,28 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     EXPECT_EQ(SetFiles(), goodSet2);
 }
 
+// Links in the subscription's own folder, however they came there: a set that is a link
+// is removed as a link, and a set in use named outside the sets is no set.
+TEST_F(SubscriptionTest, NoLinkIsFollowedInItsFolder) {
+    const fs::path docs = Path("docs");
+    fs::create_directory(docs);
+    WriteBytes(docs / "thesis.txt", "own");
+    fs::create_directory_symlink(docs, Path("sub") / "v5");
+    fs::create_directory_symlink("../docs", Path("sub") / "aktualis");
+    EXPECT_EQ(Sub->CurrentSetDir(), "");
+    EXPECT_FALSE(Sub->Current());
+    Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
+    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(Listing(docs), std::set<std::string>{"thesis.txt"});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("sub") / "v5")));
+    // A set's folder whose files are links to the user's own: the links go, not the files.
+    const std::string set = Sub->CurrentSetDir();
+    fs::create_symlink(docs / "thesis.txt", fs::path(set) / "stray");
+    Sub->Subscribe("https://school.example/");
+    EXPECT_EQ(ReadBytes(docs / "thesis.txt"), "own");
+    EXPECT_FALSE(fs::exists(set));
+}
+
 TEST_F(SubscriptionTest, StateAndANewSource) {
     Sub->SetValidators("\"66a1-5f3\"", "Tue, 12 Jan 2027 06:40:00 GMT");
     Sub->NoteCheck("The server answered 500\nfor x");

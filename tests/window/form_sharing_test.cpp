@@ -208,6 +208,25 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
     }
 
+    // A subscription folder that others may write is neither read nor used: one box at
+    // the start names it and the fix, and a later refresh does not ask again.
+    void anUntrustedFolderIsToldOnce() {
+        const QString folder = QFile::decodeName(DefaultSubscriptionDir().c_str());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        Dir->Write("feliratkozas/allapot.ini", "[Feliratkozas]\r\nForras=/nowhere\r\n");
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes);
+        const QString told = QStringLiteral("error: ") + Worded(TText::SubscriptionFolderOpen, {folder, QStringLiteral("0777")});
+        QCOMPARE(Boxes.Asked, QStringList{told});
+        QVERIFY(Boxes.Asked[0].contains(QStringLiteral("chmod go-w ") + folder));
+        QVERIFY(!Label(*form, "Frissitve")->isVisible());
+        QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form)); // the user's own timetable
+        form->FormCreate();
+        QCOMPARE(Boxes.Asked, QStringList{told});
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
     // At an address, the first check at start loads the fetch module; a new publication
     // shows after one check, a server error keeps the good copy and marks the window, and
     // the next good check (answered 304) takes the mark away.

@@ -51,7 +51,7 @@ private slots:
                          QStringLiteral("Kilépés"));
         tray.SetLessons(QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"),
                         QStringLiteral("Következő: 4. Kémia 10:55"));
-        QCOMPARE(tray.Icon()->toolTip(), QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"));
+        QCOMPARE(ShownAsToolTip(tray.Icon()->toolTip()), QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"));
         QCOMPARE(tray.Icon()->contextMenu(), tray.Menu());
         QStringList captions;
         for (QAction* action : tray.Menu()->actions())

@@ -389,3 +389,5 @@ void TIniFile::WriteWhole(const std::string& bytes) {
 }
 
 bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
+
+std::string IniNameKey(std::string_view name) { return Folded(name); }

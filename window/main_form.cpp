@@ -388,10 +388,11 @@ void TForm1::ShowYearNotice(const TRefresh& refresh) {
     ShownYearNotice = notice;
     if (refresh.YearError) return Messages.Error(ErrorText(*refresh.YearError));
     if (refresh.YearProblems.empty()) return;
-    QString text = FillIn(Text(TText::YearProblems),
-                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(DataFileName).c_str()))});
-    for (const TYearProblem& problem : refresh.YearProblems) text += QLatin1Char('\r') + YearProblemText(problem);
-    Messages.Information(text);
+    QStringList lines;
+    for (const TYearProblem& problem : refresh.YearProblems) lines << YearProblemText(problem);
+    Messages.Information(FirstLines(
+        FillIn(Text(TText::YearProblems), {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(DataFileName).c_str()))}),
+        lines));
 }
 
 void TForm1::ShowTexts(const TWindowTexts& texts) {

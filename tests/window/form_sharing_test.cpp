@@ -222,7 +222,7 @@ private slots:
         QVERIFY(Boxes.Asked[0].contains(QStringLiteral("chmod go-w ") + folder));
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form)); // the user's own timetable
-        form->FormCreate();
+        MenuItem(*form, "Angol1")->trigger(); // a refresh
         QCOMPARE(Boxes.Asked, QStringList{told});
         QVERIFY(QDir(folder).removeRecursively());
     }

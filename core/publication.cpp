@@ -1,5 +1,6 @@
 #include "publication.hpp"
 
+#include "calendar.hpp"
 #include "ini.hpp"
 #include "path_names.hpp"
 #include "program_paths.hpp"
@@ -59,16 +60,26 @@ std::string UtcText(std::time_t when) {
     return text;
 }
 
+// "2027-01-12T06:40:00Z", a real time of the years 1970..9999 and nothing else.
 std::optional<std::time_t> ParseUtc(const std::string& text) {
-    std::tm tm{};
-    char z = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &z, &consumed) != 7 ||
-        z != 'Z' || std::size_t(consumed) != text.size())
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z')
         return std::nullopt;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
+    auto field = [&](std::size_t at, std::size_t digits) {
+        return Digits(std::string_view(text).substr(at, digits), 9999).value_or(UINT64_MAX);
+    };
+    const std::uint64_t year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2),
+                        minute = field(14, 2), second = field(17, 2);
+    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > std::uint64_t(MonthLength(int(year), int(month))) || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = int(year) - 1900;
+    tm.tm_mon = int(month) - 1;
+    tm.tm_mday = int(day);
+    tm.tm_hour = int(hour);
+    tm.tm_min = int(minute);
+    tm.tm_sec = int(second);
     return ::timegm(&tm);
 }
 
@@ -277,6 +288,7 @@ TManifest ParseManifest(std::string_view bytes) {
     const auto time = ParseUtc(ini.ReadString(ManifestSection, "Ido", ""));
     if (!time) Refuse("Ido");
     manifest.Time = *time;
+    if (manifest.Version > manifest.Time + MaxVersionLead) Refuse("Verzio");
     for (const std::string& name : ini.ReadSection(FilesSection)) {
         // A name outside the allowed ones is never used, whatever it holds.
         if (!IsPublishedName(name) || manifest.Find(name)) continue;
@@ -326,14 +338,18 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
         if (f.Bytes.size() > MaxPublishedSize) throw EPublicationError(TText::PublishedTooLarge, {f.Name});
         manifest.Files.push_back({f.Name, f.Bytes.size(), Sha256Hex(f.Bytes)});
     }
-    std::int64_t last = 0;
+    std::optional<TManifest> last;
     try {
-        last = ParseManifest(ReadPublishedFile(JoinPath(folder, ManifestName))).Version;
+        last = ParseManifest(ReadPublishedFile(JoinPath(folder, ManifestName)));
+        if (last->Time > now + MaxClockLead) last.reset(); // as no subscriber takes it
     } catch (const std::exception&) {
         // No manifest yet, or one that is not ours: the time keeps the version growing.
     }
-    manifest.Version = std::max<std::int64_t>(last + 1, std::int64_t(now));
-    manifest.Time = now;
+    // Neither the time nor the version goes back, and the version stays within its lead
+    // of the time: both are bounded by the last manifest's, which was checked so.
+    manifest.Time = last ? std::max(now, last->Time) : now;
+    manifest.Version = std::max<std::int64_t>(last ? last->Version + 1 : 0, manifest.Time);
+    manifest.Time = std::max<std::time_t>(manifest.Time, manifest.Version - MaxVersionLead);
     const std::string manifestPath = JoinPath(folder, ManifestName);
     struct stat before {};
     const bool hadManifest = ::stat(manifestPath.c_str(), &before) == 0;
@@ -444,8 +460,10 @@ std::vector<std::string> TSubscription::Changed(const TManifest& next) const {
 }
 
 TSubscription::TTaken TSubscription::Take(std::string_view manifestBytes,
-                                          const std::map<std::string, std::string>& fetched) {
+                                          const std::map<std::string, std::string>& fetched, std::time_t now) {
     const TManifest next = ParseManifest(manifestBytes);
+    if (next.Time > now + MaxClockLead)
+        throw EPublicationError(TText::PublishedAhead, {std::to_string(next.Version), LocalMinuteText(next.Time)});
     const TFd dir = OpenOwnFolder(Dir, true);
     const std::string currentName = CurrentSetName(dir.Get());
     const TFd currentSet(currentName.empty() ? -1 : OpenAt(dir.Get(), currentName, O_RDONLY | O_DIRECTORY));
@@ -455,6 +473,8 @@ TSubscription::TTaken TSubscription::Take(std::string_view manifestBytes,
         try {
             currentBytes = ReadRequired(currentSet.Get(), ManifestName, ManifestName);
             current = ParseManifest(currentBytes);
+            // One from a clock that ran ahead would hold every later publication back.
+            if (current->Time > now + MaxClockLead) current.reset();
         } catch (const std::exception&) {
             // A set whose manifest cannot be read is no set: any version replaces it.
         }
@@ -506,7 +526,7 @@ TSubscription::TTaken TSubscription::Take(std::string_view manifestBytes,
 
 std::string DefaultSubscriptionDir() { return JoinPath(ParentDir(ProgramPaths().DefaultDataFile), "feliratkozas"); }
 
-TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder) {
+TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder, std::time_t now) {
     // The manifest and its files from one folder, whatever its path is made to name meanwhile.
     const TFd dir(Retried([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (dir.Get() < 0) Fail(errno, folder);
@@ -517,7 +537,7 @@ TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string
         std::map<std::string, std::string> fetched;
         for (const std::string& name : subscription.Changed(next)) fetched[name] = read(name);
         try {
-            return subscription.Take(manifestBytes, fetched);
+            return subscription.Take(manifestBytes, fetched, now);
         } catch (const EPublicationError& e) {
             // Files already replaced by a publication whose manifest is yet to come: once
             // more, with the manifest as it stands then.

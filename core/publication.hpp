@@ -32,6 +32,12 @@ inline constexpr char PublishedChanges[] = "valtozasok.ini";
 inline constexpr char PublishedCalendar[] = "orarend.ics";
 // No published file, nor the manifest, is larger.
 inline constexpr std::size_t MaxPublishedSize = 1 << 20;
+// A version runs ahead of its manifest's time by this much at most: a publisher's clock
+// put back by a day, or a publication a second for a day. Nothing later can be pinned
+// behind a version beyond it, and adding to one never overflows.
+inline constexpr std::int64_t MaxVersionLead = 24 * 60 * 60;
+// A manifest's time is ahead of the reader's clock by this much at most (clocks differ).
+inline constexpr std::time_t MaxClockLead = 24 * 60 * 60;
 
 // The only names a publication may carry: a name the manifest gives is never a path.
 bool IsPublishedName(std::string_view name);
@@ -67,7 +73,8 @@ public:
 std::string ManifestBytes(const TManifest& manifest);
 // The manifest's entries of names outside the allowed ones are left out. Throws
 // EPublicationError when the bytes are larger than MaxPublishedSize, lack a version, a
-// time or the timetable, or give an entry that is not a size and a checksum.
+// time or the timetable, give a version more than MaxVersionLead ahead of the time, or
+// an entry that is not a size and a checksum.
 TManifest ParseManifest(std::string_view bytes);
 
 // "2027-01-12 07:40": the time in the local time zone, as the window shows it.
@@ -141,9 +148,11 @@ public:
     enum class TTaken { Unchanged, New };
     // Checks the publication, its files taken from fetched or, when unchanged, from the
     // set in use, and makes it the set in use. The manifest of the set in use again is
-    // Unchanged. Throws EPublicationError when it is refused and EFileError when the new
-    // set cannot be written; the set in use then stays.
-    TTaken Take(std::string_view manifestBytes, const std::map<std::string, std::string>& fetched);
+    // Unchanged. A publication whose time is more than MaxClockLead ahead of now is
+    // refused; a set in use of such a time binds no later version. Throws
+    // EPublicationError when it is refused and EFileError when the new set cannot be
+    // written; the set in use then stays.
+    TTaken Take(std::string_view manifestBytes, const std::map<std::string, std::string>& fetched, std::time_t now);
 
 private:
     std::string State(const char* key) const;
@@ -157,7 +166,7 @@ std::string DefaultSubscriptionDir();
 // Reads a folder publication and takes it when it is newer. A manifest replaced while
 // the files were read (a publication under way) is read again once. Throws as Take does,
 // and EFileError when the folder cannot be read.
-TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder);
+TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder, std::time_t now);
 
 // Reads a file of a publication, refusing one larger than MaxPublishedSize before
 // reading it. Throws EFileError (missing too) and EPublicationError.

@@ -4,6 +4,8 @@
 #include "fetch_module.hpp"
 #include "safe_file.hpp"
 
+#include <ctime>
+
 namespace {
 
 // Notes the outcome and tells it; a state that cannot be written does not hide the outcome.
@@ -25,7 +27,7 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         TSubscription sub = subscription;
         TCheckOutcome outcome;
         try {
-            outcome = Taken(CheckFolder(sub, source));
+            outcome = Taken(CheckFolder(sub, source, std::time(nullptr)));
         } catch (const std::exception& e) {
             outcome.Error = ErrorText(e);
         }
@@ -58,7 +60,7 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         try {
             if (result.Error != TText{}) throw EWordedError(result.Error, result.ErrorArgs);
             if (!result.NotModified) {
-                outcome = Taken(sub.Take(result.Manifest.toStdString(), result.Files));
+                outcome = Taken(sub.Take(result.Manifest.toStdString(), result.Files, std::time(nullptr)));
                 sub.SetValidators(result.ETag.toStdString(), result.LastModified.toStdString());
             }
         } catch (const std::exception& e) {

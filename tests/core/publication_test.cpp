@@ -64,6 +64,9 @@ TEST_F(PublicationTest, Sha256AgreesWithSha256sum) {
 
 std::string Timetable(char fill) { return std::string(DataFileSize, fill); }
 
+// The subscriber's clock: the publications below are of the hour before.
+constexpr std::time_t ReaderNow = 1799736000 + 3600;
+
 const std::string Sha(64, 'a');
 
 TEST(ManifestTest, ReadsBackWhatItWrites) {
@@ -94,6 +97,15 @@ TEST(ManifestTest, RefusesWhatIsNotAManifest) {
         head + "[Fajlok]\r\norarend.dat=1680 " + std::string(64, 'g') + "\r\n",
         head + "[Fajlok]\r\norarend.dat=" + std::to_string(MaxPublishedSize + 1) + " " + Sha + "\r\n",
         head + files + std::string(MaxPublishedSize, ';'), // over the size cap
+        // A version beyond its time's lead would hold every later publication back.
+        "[Kozzetetel]\r\nVerzio=9223372036854775807\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=1799822401\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,
+        // Times that are none.
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=0000-00-00T00:00:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=2027-02-30T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=2027-01-12T24:00:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=+027-01-12T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=1969-12-31T23:59:59Z\r\n" + files,
     };
     for (const std::string& c : cases) EXPECT_THROW(ParseManifest(c), EPublicationError) << c.substr(0, 120);
 }
@@ -183,18 +195,18 @@ protected:
 
 TEST_F(SubscriptionTest, FollowsAFolderPublication) {
     const TManifest first = Publish(Share, {{"orarend.dat", Timetable('a')}, {"tanev.ini", "[Tanev]\r\n"}}, 1799736000);
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     ASSERT_TRUE(Sub->Current());
     EXPECT_EQ(Sub->Current()->Version, first.Version);
     EXPECT_EQ(ReadBytes(fs::path(Sub->CurrentSetDir()) / "orarend.dat"), Timetable('a'));
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::Unchanged);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::Unchanged);
 
     // Only the file that changed is read: the other comes from the set in use.
     const TManifest second =
         Publish(Share, {{"orarend.dat", Timetable('b')}, {"tanev.ini", "[Tanev]\r\n"}}, 1799736000 + 900);
     EXPECT_EQ(Sub->Changed(second), std::vector<std::string>{"orarend.dat"});
     fs::remove(Share / "tanev.ini");
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(Sub->Current()->Version, second.Version);
     EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", Timetable('b')},
                                                               {"tanev.ini", "[Tanev]\r\n"},
@@ -212,7 +224,7 @@ TEST_F(SubscriptionTest, FollowsAFolderPublication) {
 TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     const std::string good = Timetable('g');
     const TManifest first = Publish(Share, {{"orarend.dat", good}}, 1799736000);
-    ASSERT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     const auto goodSet = SetFiles();
 
     const std::string newer = Timetable('n');
@@ -239,7 +251,7 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
         WriteBytes(Share / ManifestName, c.Manifest);
         WriteBytes(Share / "orarend.dat", c.File);
         WriteBytes(Share / "escape", "bad");
-        EXPECT_ANY_THROW(CheckFolder(*Sub, Share));
+        EXPECT_ANY_THROW(CheckFolder(*Sub, Share, ReaderNow));
         EXPECT_EQ(SetFiles(), goodSet);
         EXPECT_FALSE(fs::exists(Path("escape")));
     }
@@ -247,7 +259,7 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     const std::string pathManifest = manifestFor(first.Version + 1, good, "../escape=3 " + Sha256Hex("bad") + "\r\n");
     WriteBytes(Share / ManifestName, pathManifest);
     WriteBytes(Share / "orarend.dat", good);
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", good}, {ManifestName, pathManifest}}));
     EXPECT_FALSE(fs::exists(Path("escape")));
     EXPECT_FALSE(fs::exists(Path("sub") / ".." / "escape"));
@@ -255,10 +267,10 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
 
     fs::remove(Share / "orarend.dat");
     WriteBytes(Share / ManifestName, manifestFor(first.Version + 2, newer));
-    EXPECT_THROW(CheckFolder(*Sub, Share), EFileError) << "a missing file";
+    EXPECT_THROW(CheckFolder(*Sub, Share, ReaderNow), EFileError) << "a missing file";
     EXPECT_EQ(SetFiles(), goodSet2);
     fs::remove_all(Share);
-    EXPECT_THROW(CheckFolder(*Sub, Share), EFileError) << "a share that is gone";
+    EXPECT_THROW(CheckFolder(*Sub, Share, ReaderNow), EFileError) << "a share that is gone";
     EXPECT_EQ(SetFiles(), goodSet2);
 }
 
@@ -273,7 +285,7 @@ TEST_F(SubscriptionTest, NoLinkIsFollowedInItsFolder) {
     EXPECT_EQ(Sub->CurrentSetDir(), "");
     EXPECT_FALSE(Sub->Current());
     Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(Listing(docs), std::set<std::string>{"thesis.txt"});
     EXPECT_FALSE(fs::exists(fs::symlink_status(Path("sub") / "v5")));
     // A set's folder whose files are links to the user's own: the links go, not the files.
@@ -284,6 +296,45 @@ TEST_F(SubscriptionTest, NoLinkIsFollowedInItsFolder) {
     EXPECT_FALSE(fs::exists(set));
 }
 
+// A publication ahead of the reader's clock is refused; a subscriber pinned by a version
+// an older program took is freed by the next real publication; a publisher whose folder
+// holds such a version neither overflows nor goes back.
+TEST_F(SubscriptionTest, VersionsWithinReasonOfTheirTimeAndTheClock) {
+    Publish(Share, {{"orarend.dat", Timetable('a')}}, ReaderNow + MaxClockLead + 60);
+    try {
+        CheckFolder(*Sub, Share, ReaderNow);
+        ADD_FAILURE() << "a publication of tomorrow's tomorrow was taken";
+    } catch (const EPublicationError& e) {
+        EXPECT_EQ(e.Text, TText::PublishedAhead);
+    }
+    EXPECT_FALSE(Sub->Current());
+
+    // Pinned: a set in use of the greatest version, as an older program took it.
+    const std::string pinned = "[Kozzetetel]\r\nVerzio=9223372036854775807\r\nIdo=2027-01-12T06:40:00Z\r\n"
+                               "[Fajlok]\r\norarend.dat=1680 " + Sha256Hex(Timetable('p')) + "\r\n";
+    fs::create_directory(Path("sub") / "v9223372036854775807");
+    WriteBytes(Path("sub") / "v9223372036854775807" / ManifestName, pinned);
+    WriteBytes(Path("sub") / "v9223372036854775807" / "orarend.dat", Timetable('p'));
+    fs::create_directory_symlink("v9223372036854775807", Path("sub") / "aktualis");
+    const TManifest real = Publish(Share, {{"orarend.dat", Timetable('b')}}, ReaderNow - 60);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(Sub->Current()->Version, real.Version);
+
+    // The publisher's folder holds the greatest version: it is no manifest of theirs.
+    WriteBytes(Share / ManifestName, pinned);
+    const TManifest next = Publish(Share, {{"orarend.dat", Timetable('c')}}, ReaderNow);
+    EXPECT_EQ(next.Version, ReaderNow);
+    // Many publications within one second: the version leads the time by no more than
+    // allowed, and the time moves on instead.
+    WriteBytes(Share / ManifestName, "[Kozzetetel]\r\nVerzio=" + std::to_string(ReaderNow + MaxVersionLead) +
+                                         "\r\nIdo=" + TIniFile((Share / ManifestName).string()).ReadString("Kozzetetel", "Ido", "") +
+                                         "\r\n[Fajlok]\r\norarend.dat=1680 " + Sha256Hex(Timetable('c')) + "\r\n");
+    const TManifest led = Publish(Share, {{"orarend.dat", Timetable('d')}}, ReaderNow);
+    EXPECT_EQ(led.Version, ReaderNow + MaxVersionLead + 1);
+    EXPECT_EQ(led.Time, ReaderNow + 1);
+    EXPECT_NO_THROW(ParseManifest(ReadBytes(Share / ManifestName)));
+}
+
 TEST_F(SubscriptionTest, StateAndANewSource) {
     Sub->SetValidators("\"66a1-5f3\"", "Tue, 12 Jan 2027 06:40:00 GMT");
     Sub->NoteCheck("The server answered 500\nfor x");
@@ -291,7 +342,7 @@ TEST_F(SubscriptionTest, StateAndANewSource) {
     EXPECT_EQ(Sub->LastModified(), "Tue, 12 Jan 2027 06:40:00 GMT");
     EXPECT_EQ(Sub->LastError(), "The server answered 500 for x");
     Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
-    ASSERT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
 
     Sub->Subscribe(Share.string());
     EXPECT_TRUE(Sub->Current()) << "the same source keeps its set";

@@ -91,6 +91,27 @@ int close(int fd) { PASS(close, fd); }
 int mkdir(const char* path, mode_t mode) noexcept { PASS(mkdir, path, mode); }
 int rmdir(const char* path) noexcept { PASS(rmdir, path); }
 int symlink(const char* target, const char* path) noexcept { PASS(symlink, target, path); }
+// The calls relative to an open folder, as the subscription's folder is reached.
+int openat(int dir, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = va_arg(rest, mode_t);
+        va_end(rest);
+    }
+    PASS(openat, dir, path, flags, mode);
+}
+int fstatat(int dir, const char* path, struct stat* st, int flags) noexcept { PASS(fstatat, dir, path, st, flags); }
+ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size) noexcept {
+    PASS(readlinkat, dir, path, buffer, size);
+}
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
+    PASS(renameat, fromDir, from, toDir, to);
+}
+int unlinkat(int dir, const char* path, int flags) noexcept { PASS(unlinkat, dir, path, flags); }
+int mkdirat(int dir, const char* path, mode_t mode) noexcept { PASS(mkdirat, dir, path, mode); }
+int symlinkat(const char* target, int dir, const char* path) noexcept { PASS(symlinkat, target, dir, path); }
 }
 
 namespace {
@@ -283,7 +304,7 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
         const std::string bytes = publish(before + "/share", 'o', 1799736000);
         TSubscription sub(before + "/sub");
         sub.Subscribe(share);
-        EXPECT_EQ(CheckFolder(sub, before + "/share"), TSubscription::TTaken::New);
+        EXPECT_EQ(CheckFolder(sub, before + "/share", 1799736000 + 3600), TSubscription::TTaken::New);
         return bytes;
     }();
     const std::string newManifest = publish(before + "/share", 'n', 1799736900);
@@ -300,7 +321,7 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
 
             const TRun run = RunSave(at, error, [&] {
                 TSubscription sub(subDir);
-                CheckFolder(sub, share);
+                CheckFolder(sub, share, 1799736000 + 3600);
             });
             EXPECT_TRUE(setIsOneOf(oldManifest, newManifest));
             if (run.Struck.empty()) {
@@ -314,14 +335,15 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
             }
             // Whatever a killed or failed take left behind, the next one takes the new set.
             TSubscription sub(subDir);
-            CheckFolder(sub, share);
+            CheckFolder(sub, share, 1799736000 + 3600);
             EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / ManifestName), newManifest) << run.Struck;
             std::set<std::string> sets;
             for (const std::string& name : Listing(subDir))
                 if (name.starts_with("v")) sets.insert(name);
             EXPECT_EQ(sets.size(), 1u) << "a stale set was left";
         }
-        for (const char* call : {"mkdir", "fsync", "symlink", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;
+        for (const char* call : {"mkdirat", "fsync", "symlinkat", "renameat", "openat"})
+            EXPECT_TRUE(struck.contains(call)) << call;
         EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
     }
 }

@@ -84,7 +84,7 @@ TEST_F(PlantedTest, AFolderOfAnothersInItsPlaceIsNeitherReadNorEmptied) {
             EXPECT_EQ(e.Args, (std::vector<std::string>{Sub.string(), "65534"}));
             EXPECT_NE(std::string(e.what()).find("Ask that user or an administrator to remove it"), std::string::npos);
         }
-        EXPECT_THROW(CheckFolder(sub, Share.string()), EUntrustedFolder);
+        EXPECT_THROW(CheckFolder(sub, Share.string(), std::time(nullptr)), EUntrustedFolder);
         EXPECT_THROW(sub.Subscribe(Share.string()), EUntrustedFolder);
         EXPECT_THROW(sub.Unsubscribe({}), EUntrustedFolder);
         EXPECT_THROW(sub.CurrentSetDir(), EUntrustedFolder) << "nothing of the folder is used";
@@ -101,7 +101,7 @@ TEST_F(PlantedTest, AFolderSwappedForAnothersOrForALinkIsRefused) {
     AsUser(Victim, [&] {
         TSubscription sub(Sub.string());
         sub.Subscribe(Share.string());
-        EXPECT_EQ(CheckFolder(sub, Share.string()), TSubscription::TTaken::New);
+        EXPECT_EQ(CheckFolder(sub, Share.string(), std::time(nullptr)), TSubscription::TTaken::New);
         EXPECT_EQ(fs::status(Sub).permissions(), fs::perms::owner_all) << "made for the user alone";
     });
     AsNobody("mv " + Sub.string() + " " + Path("program").string() + "/away; mkdir -m 777 " + Sub.string() +
@@ -109,7 +109,7 @@ TEST_F(PlantedTest, AFolderSwappedForAnothersOrForALinkIsRefused) {
              Share.string() + "\\n\" > " + Sub.string() + "/allapot.ini");
     AsUser(Victim, [&] {
         TSubscription sub(Sub.string());
-        EXPECT_THROW(CheckFolder(sub, Share.string()), EUntrustedFolder);
+        EXPECT_THROW(CheckFolder(sub, Share.string(), std::time(nullptr)), EUntrustedFolder);
         EXPECT_THROW(sub.Subscribe("https://elsewhere.example/"), EUntrustedFolder);
     });
     ExpectDocsWhole();
@@ -152,7 +152,7 @@ TEST_F(PlantedTest, APublicationsLinksAreNotFollowed) {
     ProgramFolder(fs::perms::all | fs::perms::sticky_bit);
     const fs::path hostile = Path("hostile");
     const std::string key = "-----BEGIN PRIVATE KEY-----";
-    const std::string manifest = "[Kozzetetel]\r\nVerzio=" + std::to_string(std::time(nullptr) + 60) +
+    const std::string manifest = "[Kozzetetel]\r\nVerzio=" + std::to_string(1799736000 + 60) +
                                  "\r\nIdo=2027-01-12T06:40:00Z\r\n[Fajlok]\r\norarend.dat=1680 " +
                                  Sha256Hex(Timetable('h')) + "\r\nvaltozasok.ini=" + std::to_string(key.size()) + " " +
                                  Sha256Hex(key) + "\r\n";
@@ -167,7 +167,7 @@ TEST_F(PlantedTest, APublicationsLinksAreNotFollowed) {
         TSubscription sub(Sub.string());
         sub.Subscribe(hostile.string());
         try {
-            CheckFolder(sub, hostile.string());
+            CheckFolder(sub, hostile.string(), 1799736000);
             ADD_FAILURE() << "the link was taken";
         } catch (const EFileError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -178,7 +178,7 @@ TEST_F(PlantedTest, APublicationsLinksAreNotFollowed) {
     AsNobody("rm " + hostile.string() + "/valtozasok.ini; mkfifo " + hostile.string() + "/valtozasok.ini");
     AsUser(Victim, [&] {
         TSubscription sub(Sub.string());
-        EXPECT_THROW(CheckFolder(sub, hostile.string()), EFileError) << "a FIFO is no plain file, and holds nothing";
+        EXPECT_THROW(CheckFolder(sub, hostile.string(), 1799736000), EFileError) << "a FIFO is no plain file, and holds nothing";
         EXPECT_EQ(sub.CurrentSetDir(), "");
     });
     ExpectDocsWhole();

@@ -24,8 +24,9 @@
 
 namespace {
 
-constexpr std::time_t FirstTime = 1799736000; // 2027-01-12 06:40 UTC
-constexpr std::time_t SecondTime = FirstTime + 900;
+// A day before the real clock: a publication ahead of it would be refused.
+const std::time_t FirstTime = std::time(nullptr) / 3600 * 3600 - 24 * 3600;
+const std::time_t SecondTime = FirstTime + 900;
 
 // Acts on the next modal dialog of that type once it is open.
 template <class T> void AnswerDialog(std::function<void(T*)> act) {

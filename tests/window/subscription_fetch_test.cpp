@@ -19,6 +19,9 @@
 
 namespace {
 
+// A day before the real clock: a publication ahead of it would be refused.
+const std::time_t PublishedAt = std::time(nullptr) / 3600 * 3600 - 24 * 3600;
+
 TCheckOutcome Check(const TSubscription& subscription) {
     std::optional<TCheckOutcome> outcome;
     QEventLoop loop;
@@ -69,7 +72,7 @@ private slots:
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
 
         sub.Subscribe(www);
-        Publish(www, Files('a'), 1799736000);
+        Publish(www, Files('a'), PublishedAt);
         QVERIFY(Check(sub).Taken);
         QVERIFY(!Mapped("libQt6Network.so"));
 
@@ -92,7 +95,7 @@ private slots:
 
         // A second publication while subscribed is taken at the next check; only the
         // file that changed is fetched.
-        Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, 1799736000 + 900);
+        Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, PublishedAt + 900);
         outcome = Check(sub);
         QCOMPARE(outcome.Error, QString());
         QVERIFY(outcome.Taken);
@@ -100,7 +103,7 @@ private slots:
         QCOMPARE(server.Requests(), (QStringList{QStringLiteral("GET /pub/pelvanto-kozzetetel.ini 200"),
                                                  QStringLiteral("GET /pub/orarend.dat 200")}));
         QCOMPARE(UpdatedText(sub),
-                 FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(1799736900))}));
+                 FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(PublishedAt + 900))}));
         QCOMPARE(CheckFailedText(sub), QString());
     }
 
@@ -111,16 +114,16 @@ private slots:
         const std::string www = server.Path(QStringLiteral("www/pub")).toStdString();
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
         sub.Subscribe(server.Address(QStringLiteral("pub")).toStdString());
-        const TManifest good = Publish(www, Files('g'), 1799736000);
+        const TManifest good = Publish(www, Files('g'), PublishedAt);
         QCOMPARE(Check(sub).Error, QString());
         const QByteArray goodManifest = SetFile(sub, ManifestName);
         const QString updated = UpdatedText(sub);
         QVERIFY(!updated.isEmpty());
         // The other host serves a publication of its own: following the redirect would take it.
-        Publish(server.Path(QStringLiteral("other/pub")).toStdString(), Files('x'), 1799739999);
+        Publish(server.Path(QStringLiteral("other/pub")).toStdString(), Files('x'), PublishedAt + 3999);
 
         const QByteArray newManifest = [&] {
-            Publish(www, Files('n'), 1799736000 + 900);
+            Publish(www, Files('n'), PublishedAt + 900);
             QFile file(server.Path(QStringLiteral("www/pub/") + ManifestName));
             file.open(QIODevice::ReadOnly);
             return file.readAll();
@@ -171,7 +174,7 @@ private slots:
     // A redirect on the same server is followed; a server that is down is a failure.
     void sameServerRedirectAndServerDown() {
         std::optional<TServer> server(std::in_place);
-        Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files('r'), 1799736000);
+        Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files('r'), PublishedAt);
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
         sub.Subscribe(server->Address(QStringLiteral("moved/")).toStdString());
         const TCheckOutcome outcome = Check(sub);

@@ -96,9 +96,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PELVANTO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own texts (standard buttons, file and print dialogs) in the window's language;
-# the libraries themselves come from the binaries (Qt Print Support from the print module).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# Qt's own texts (standard buttons, file and print dialogs) in the window's language,
+# and the fonts the window asks for by name: its size is fixed, and the wider fallback
+# runs the day names into each other. The libraries themselves come from the binaries
+# (Qt Print Support from the print module).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-comic-neue, fonts-liberation")
 # A Wayland session needs Qt's Wayland platform, which the libraries do not pull in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 # CPack puts the summary above this as the description's first line.

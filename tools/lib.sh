@@ -1,13 +1,20 @@
 # Shared by the project's commands: installs the Debian packages that are missing.
+# Root installs them; anyone else gets one line that does, all of it at once.
 ensure_packages() {
-    local missing=()
-    for p in "$@"; do
+    local missing=() p
+    for p in $(printf '%s\n' "$@" | sort -u); do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
+        local install="apt-get update && apt-get install -y ${missing[*]}"
         echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        # A Debian installed with a root password has no sudo.
+        if command -v sudo >/dev/null; then
+            echo "  sudo sh -c '$install'" >&2
+        else
+            echo "  su -c '$install'" >&2
+        fi
         exit 1
     fi
     echo "Installing ${missing[*]}"
@@ -15,7 +22,8 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# With Qt's translations, which the program loads at run time for the window's language.
+# With Qt's translations, which the program loads at run time for the window's language,
+# and the fonts the window asks for by name.
 BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fonts-comic-neue fonts-liberation
     fonts-dejavu-core qt6-translations-l10n)
 # The window tests read the printed page back with pdftotext, and the window's X11
@@ -24,6 +32,8 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fo
 # dbus-daemon of the test's own, the autostart entry with desktop-file-validate, and
 # following a publication against nginx on the loopback address.
 TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar dbus-daemon desktop-file-utils nginx-light)
+# The libFuzzer targets are built with clang.
+FUZZ_PACKAGES=(cmake make clang-14 libclang-rt-14-dev)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,
 # and gio to start the desktop entries as a desktop would.
 PACKAGE_CHECK_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin binutils)

@@ -12,8 +12,13 @@
 
 namespace {
 
+// xwininfo prints a title in the locale's character set, and without a UTF-8 one (no
+// LANG, as under su -, cron or ssh) a failure to convert it instead.
 QString Run(const QString& program, const QStringList& arguments) {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
     process.start(program, arguments);
     if (!process.waitForFinished(10000)) return {};
     return QString::fromUtf8(process.readAllStandardOutput());

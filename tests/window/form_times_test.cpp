@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -122,7 +123,9 @@ QString Report(int exported, int untimed) {
 class FormTimesTest : public TFormTest {
     Q_OBJECT
 
-    QTemporaryDir Home; // with its documents folder, where the calendar file is first offered
+    // With its documents folder, where the calendar file is first offered. Made by
+    // initTestCase: a run that only lists the tests never destroys this object.
+    std::optional<QTemporaryDir> Home;
 
     std::unique_ptr<TForm1> StartWithTimes(TDate date, TTimeOfDay now, const QByteArray& times = Times) {
         Dir = std::make_unique<TProgramDir>(date);
@@ -134,9 +137,10 @@ class FormTimesTest : public TFormTest {
 
 private slots:
     void initTestCase() {
-        qputenv("HOME", QFile::encodeName(Home.path()));
+        Home.emplace();
+        qputenv("HOME", QFile::encodeName(Home->path()));
         qunsetenv("XDG_CONFIG_HOME");
-        QVERIFY(QDir(Home.path()).mkpath(QStringLiteral("Documents")));
+        QVERIFY(QDir(Home->path()).mkpath(QStringLiteral("Documents")));
     }
     void cleanup() { SetClock({}); }
 
@@ -428,7 +432,7 @@ private slots:
 
         QCOMPARE(answers.OfferedDay, QDate(2025, 1, 31)); // the end of the term
         QCOMPARE(answers.EarliestDay, QDate(2025, 1, 14));
-        QCOMPARE(answers.OfferedFile, QDir(Home.path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".ics"));
+        QCOMPARE(answers.OfferedFile, QDir(Home->path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".ics"));
         QCOMPARE(Boxes.Asked, QStringList{Report(20, 8)});
         const QString file = QString::fromUtf8(Dir->Read("orarend.ics"));
         QVERIFY2(file.startsWith("BEGIN:VCALENDAR\r\n") && file.endsWith("END:VCALENDAR\r\n"), qPrintable(file));

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -36,13 +37,14 @@ QString Validate(const QString& file) {
 
 class TrayTest : public QObject {
     Q_OBJECT
-    QTemporaryDir Config;
+    // Made by initTestCase: a run that only lists the tests never destroys this object.
+    std::optional<QTemporaryDir> Config;
 
 private slots:
     void initTestCase() {
-        QVERIFY(Config.isValid());
+        QVERIFY(Config.emplace().isValid());
         SetProgramIdentity();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config->path()));
     }
 
     void toolTipMenuAndClick() {
@@ -95,7 +97,7 @@ private slots:
     void startAtLoginWritesAnEntryThatValidates() {
         QFETCH(QString, program);
         QFETCH(QString, exec);
-        const QString file = Config.filePath(QStringLiteral("autostart/hu.pelvanto.Pelvanto.desktop"));
+        const QString file = Config->filePath(QStringLiteral("autostart/hu.pelvanto.Pelvanto.desktop"));
         QCOMPARE(AutostartFile(), file);
         QVERIFY(!AutostartEnabled());
         QCOMPARE(SetAutostart(true, program), QString());
@@ -110,7 +112,7 @@ private slots:
         QCOMPARE(SetAutostart(false, program), QString());
         QVERIFY(!QFile::exists(file));
         QCOMPARE(SetAutostart(false, program), QString());
-        QCOMPARE(QDir(Config.filePath(QStringLiteral("autostart"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QCOMPARE(QDir(Config->filePath(QStringLiteral("autostart"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
     }
 

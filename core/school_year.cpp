@@ -390,7 +390,15 @@ TSchoolYearRead ReadSchoolYear(const std::string& path) {
     struct stat st;
     if (path.empty() || (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))) return read;
     read.Exists = true;
-    const TIniFile ini(path);
+    // Read once: a file of many lines is not looked at again for each of them.
+    std::string bytes;
+    try {
+        ReadWholeFile(path, bytes, MaxTextFileSize);
+    } catch (const EFileError& e) {
+        const TWording told = ReadFailure(e, path);
+        throw EIniReadError(told.Text, told.Args);
+    }
+    const TIniBytes ini(std::move(bytes));
     auto& problems = read.Problems;
     auto problem = [&](const char* section, const std::string& key, int row, TYearFault fault) {
         problems.push_back({section, key, row, fault, {}});

@@ -60,15 +60,19 @@ template <class F> F* Real(const char* name) { return reinterpret_cast<F*>(::dls
         return real(__VA_ARGS__);                                                                                      \
     } while (0)
 
+// The mode a creating open gives after its flags.
+#define CREATION_MODE(flags)                                                                                           \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags) & O_CREAT) {                                                                                           \
+        va_list rest;                                                                                                  \
+        va_start(rest, flags);                                                                                         \
+        mode = va_arg(rest, mode_t);                                                                                   \
+        va_end(rest);                                                                                                  \
+    }
+
 extern "C" {
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = va_arg(rest, mode_t);
-        va_end(rest);
-    }
+    CREATION_MODE(flags);
     PASS(open, path, flags, mode);
 }
 int stat(const char* path, struct stat* st) noexcept { PASS(stat, path, st); }
@@ -93,13 +97,7 @@ int rmdir(const char* path) noexcept { PASS(rmdir, path); }
 int symlink(const char* target, const char* path) noexcept { PASS(symlink, target, path); }
 // The calls relative to an open folder, as the subscription's folder is reached.
 int openat(int dir, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = va_arg(rest, mode_t);
-        va_end(rest);
-    }
+    CREATION_MODE(flags);
     PASS(openat, dir, path, flags, mode);
 }
 int fstatat(int dir, const char* path, struct stat* st, int flags) noexcept { PASS(fstatat, dir, path, st, flags); }

@@ -132,8 +132,8 @@ std::string ReadRequired(int dirFd, const std::string& name, const std::string& 
 }
 
 // A new file of the folder, synced: a name taken already fails.
-void WriteNew(int dirFd, const std::string& name, std::string_view bytes, const std::string& shown) {
-    TFd fd(OpenAt(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0600));
+void WriteNew(int dirFd, const std::string& name, std::string_view bytes, const std::string& shown, mode_t mode = 0600) {
+    TFd fd(OpenAt(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, mode));
     if (fd.Get() < 0) Fail(errno, shown);
     while (!bytes.empty()) {
         const ssize_t n = Retried([&] { return ::write(fd.Get(), bytes.data(), bytes.size()); });
@@ -263,6 +263,8 @@ bool IsPublishedName(std::string_view name) {
     return std::find(AllowedNames.begin(), AllowedNames.end(), name) != AllowedNames.end();
 }
 
+std::string TManifest::PathOf(const std::string& name) const { return Folder.empty() ? name : Folder + "/" + name; }
+
 const TManifestEntry* TManifest::Find(std::string_view name) const {
     const auto it = std::find_if(Files.begin(), Files.end(), [&](const TManifestEntry& e) { return e.Name == name; });
     return it == Files.end() ? nullptr : &*it;
@@ -272,6 +274,7 @@ std::string ManifestBytes(const TManifest& manifest) {
     std::string text = std::string("[") + ManifestSection + "]\r\n";
     text += "Verzio=" + std::to_string(manifest.Version) + "\r\n";
     text += "Ido=" + UtcText(manifest.Time) + "\r\n";
+    if (!manifest.Folder.empty()) text += "Mappa=" + manifest.Folder + "\r\n";
     text += std::string("[") + FilesSection + "]\r\n";
     for (const TManifestEntry& e : manifest.Files)
         text += e.Name + "=" + std::to_string(e.Size) + " " + e.Sha256 + "\r\n";
@@ -289,6 +292,9 @@ TManifest ParseManifest(std::string_view bytes) {
     if (!time) Refuse("Ido");
     manifest.Time = *time;
     if (manifest.Version > manifest.Time + MaxVersionLead) Refuse("Verzio");
+    // A folder of the publication's own, never a path elsewhere.
+    manifest.Folder = ini.ReadString(ManifestSection, "Mappa", "");
+    if (!manifest.Folder.empty() && !IsSetName(manifest.Folder)) Refuse("Mappa");
     for (const std::string& name : ini.ReadSection(FilesSection)) {
         // A name outside the allowed ones is never used, whatever it holds.
         if (!IsPublishedName(name) || manifest.Find(name)) continue;
@@ -338,9 +344,12 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
         if (f.Bytes.size() > MaxPublishedSize) throw EPublicationError(TText::PublishedTooLarge, {f.Name});
         manifest.Files.push_back({f.Name, f.Bytes.size(), Sha256Hex(f.Bytes)});
     }
+    const TFd dir(Retried([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (dir.Get() < 0) Fail(errno, folder);
+    const std::string manifestPath = JoinPath(folder, ManifestName);
     std::optional<TManifest> last;
     try {
-        last = ParseManifest(ReadPublishedFile(JoinPath(folder, ManifestName)));
+        last = ParseManifest(ReadRequired(dir.Get(), ManifestName, manifestPath));
         if (last->Time > now + MaxClockLead) last.reset(); // as no subscriber takes it
     } catch (const std::exception&) {
         // No manifest yet, or one that is not ours: the time keeps the version growing.
@@ -350,10 +359,25 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
     manifest.Time = last ? std::max(now, last->Time) : now;
     manifest.Version = std::max<std::int64_t>(last ? last->Version + 1 : 0, manifest.Time);
     manifest.Time = std::max<std::time_t>(manifest.Time, manifest.Version - MaxVersionLead);
-    const std::string manifestPath = JoinPath(folder, ManifestName);
+    manifest.Folder = "v" + std::to_string(manifest.Version);
+
+    // Readers may still be at the last manifest: its set stays. Every other set, and the
+    // manifest's temporary files, are a stopped publication's.
+    const std::string keep = last ? last->Folder : "";
+    const std::string temporary = std::string(ManifestName) + ".tmp-";
+    for (const std::string& name : Entries(dir.Get()))
+        if ((IsSetName(name) && name != keep) || name.starts_with(temporary)) RemoveSet(dir.Get(), name);
+    const std::string setPath = JoinPath(folder, manifest.Folder);
+    if (Retried([&] { return ::mkdirat(dir.Get(), manifest.Folder.c_str(), 0777); }) != 0) Fail(errno, setPath);
+    {
+        const TFd set(OpenAt(dir.Get(), manifest.Folder, O_RDONLY | O_DIRECTORY));
+        if (set.Get() < 0) Fail(errno, setPath);
+        for (const TPublishedFile& f : files) WriteNew(set.Get(), f.Name, f.Bytes, JoinPath(setPath, f.Name), 0666);
+        SyncDir(set.Get(), setPath);
+    }
+    SyncDir(dir.Get(), folder);
     struct stat before {};
-    const bool hadManifest = ::stat(manifestPath.c_str(), &before) == 0;
-    for (const TPublishedFile& f : files) SafeReplaceFile(JoinPath(folder, f.Name), f.Bytes);
+    const bool hadManifest = ::fstatat(dir.Get(), ManifestName, &before, 0) == 0;
     SafeReplaceFile(manifestPath, ManifestBytes(manifest));
     // A web server's ETag and Last-Modified are made of the size and the modification
     // time in whole seconds: a manifest of the same size written within the same second
@@ -530,12 +554,15 @@ TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string
     // The manifest and its files from one folder, whatever its path is made to name meanwhile.
     const TFd dir(Retried([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (dir.Get() < 0) Fail(errno, folder);
-    auto read = [&](const std::string& name) { return ReadRequired(dir.Get(), name, JoinPath(folder, name)); };
     for (int attempt = 0;; ++attempt) {
-        const std::string manifestBytes = read(ManifestName);
+        const std::string manifestBytes = ReadRequired(dir.Get(), ManifestName, JoinPath(folder, ManifestName));
         const TManifest next = ParseManifest(manifestBytes);
+        const TFd set(next.Folder.empty() ? -1 : OpenAt(dir.Get(), next.Folder, O_RDONLY | O_DIRECTORY));
+        if (!next.Folder.empty() && set.Get() < 0) Fail(errno, JoinPath(folder, next.Folder));
         std::map<std::string, std::string> fetched;
-        for (const std::string& name : subscription.Changed(next)) fetched[name] = read(name);
+        for (const std::string& name : subscription.Changed(next))
+            fetched[name] = ReadRequired(next.Folder.empty() ? dir.Get() : set.Get(), name,
+                                         JoinPath(folder, next.PathOf(name)));
         try {
             return subscription.Take(manifestBytes, fetched, now);
         } catch (const EPublicationError& e) {

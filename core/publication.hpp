@@ -7,6 +7,7 @@
 //   [Kozzetetel]
 //   Verzio=1797000000      a number that grows with every publication
 //   Ido=2027-01-12T06:40:00Z
+//   Mappa=v1797000000      the folder that holds this publication's files
 //   [Fajlok]
 //   orarend.dat=1680 <SHA-256, 64 hexadecimal digits>
 //   ...
@@ -52,8 +53,13 @@ struct TManifestEntry {
 struct TManifest {
     std::int64_t Version = 0;
     std::time_t Time = 0; // when it was published
+    // The folder of the publication's own that holds its files, "v<version>" (key Mappa);
+    // empty: the files lie beside the manifest, as the first publications had them.
+    std::string Folder;
     std::vector<TManifestEntry> Files;
     const TManifestEntry* Find(std::string_view name) const;
+    // Where a file of the publication lies, relative to its manifest: "v123/orarend.dat".
+    std::string PathOf(const std::string& name) const;
 };
 
 // A publication that is refused, worded by one of its texts (NotAPublication,
@@ -91,10 +97,13 @@ struct TPublishedFile {
 // one exists but cannot be read, and when the timetable is missing.
 std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::string& yearFile,
                                        const std::string& changesFile, const std::string& calendarText);
-// Writes each file into the folder with the safe save, then the manifest: a reader that
-// finds the new manifest finds the new files. The version is above the folder's last
-// one and never below the time in seconds, so that it keeps growing even when the folder
-// lost its manifest. Throws EFileError; std::invalid_argument for a name not allowed.
+// Writes the files into a folder of the publication's own, v<version>, and only then
+// replaces the manifest that names it: a reader finds the old publication or the new
+// one, whole, whenever the publisher is stopped. The set before stays for readers still
+// at the old manifest, until the next publication removes it with whatever a stopped
+// one left. The version is above the folder's last one and never below the time in
+// seconds, so that it keeps growing even when the folder lost its manifest. Throws
+// EFileError; std::invalid_argument for a name not allowed.
 TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& files, std::time_t now);
 // The folder the user publishes to after each save, kept in the settings (section
 // Default, key Kozzetetel); empty when not publishing. Saving throws EIniFileException.

@@ -71,7 +71,7 @@ private:
         Pending.pop_back();
         auto self = shared_from_this();
         const QUrl url =
-            Base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name)))));
+            Base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name), "/"))));
         Get(url, false, [self, name](const QNetworkReply&, const QByteArray& body) {
             self->Result.Files[name] = body.toStdString();
             self->Next();

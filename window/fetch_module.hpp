@@ -26,11 +26,12 @@ struct TFetchResult {
     TText Error{};
     std::vector<std::string> ErrorArgs;
     QByteArray Manifest, ETag, LastModified;
-    std::map<std::string, std::string> Files; // by published name
+    std::map<std::string, std::string> Files; // by the path the plan gave
 };
 
-// Given the manifest, the names of the files to fetch (those changed); none when the
-// manifest itself is refused.
+// Given the manifest, the paths of the files to fetch (those changed), relative to the
+// manifest ("v123/orarend.dat"); none when the manifest itself is refused. The result's
+// Files are keyed by these paths.
 using TFetchPlan = std::function<std::vector<std::string>(const QByteArray& manifest)>;
 using TFetchDone = std::function<void(const TFetchResult&)>;
 

@@ -47,12 +47,15 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         request.LastModified = QByteArray::fromStdString(subscription.LastModified());
     }
     request.MaxBytes = MaxPublishedSize;
+    // The files are fetched from where the manifest puts them, and taken by their names.
     const TFetchPlan plan = [subscription](const QByteArray& manifest) {
+        std::vector<std::string> paths;
         try {
-            return subscription.Changed(ParseManifest(manifest.toStdString()));
+            const TManifest next = ParseManifest(manifest.toStdString());
+            for (const std::string& name : subscription.Changed(next)) paths.push_back(next.PathOf(name));
         } catch (const std::exception&) {
-            return std::vector<std::string>{};
         }
+        return paths;
     };
     module->Fetch(request, plan, [subscription, done](const TFetchResult& result) {
         TSubscription sub = subscription;
@@ -60,7 +63,9 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         try {
             if (result.Error != TText{}) throw EWordedError(result.Error, result.ErrorArgs);
             if (!result.NotModified) {
-                outcome = Taken(sub.Take(result.Manifest.toStdString(), result.Files, std::time(nullptr)));
+                std::map<std::string, std::string> files;
+                for (const auto& [path, bytes] : result.Files) files[path.substr(path.rfind('/') + 1)] = bytes;
+                outcome = Taken(sub.Take(result.Manifest.toStdString(), files, std::time(nullptr)));
                 sub.SetValidators(result.ETag.toStdString(), result.LastModified.toStdString());
             }
         } catch (const std::exception& e) {

@@ -70,7 +70,8 @@ constexpr std::time_t ReaderNow = 1799736000 + 3600;
 const std::string Sha(64, 'a');
 
 TEST(ManifestTest, ReadsBackWhatItWrites) {
-    const TManifest m{1797000123, 1799735600, {{"orarend.dat", 1680, Sha}, {"tanev.ini", 12, std::string(64, '0')}}};
+    const TManifest m{1797000123, 1799735600, "v1797000123",
+                      {{"orarend.dat", 1680, Sha}, {"tanev.ini", 12, std::string(64, '0')}}};
     const std::string bytes = ManifestBytes(m);
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "CRLF line ends";
     EXPECT_NE(bytes.find("Ido=2027-01-12T06:33:20Z\r\n"), std::string::npos) << bytes;
@@ -78,6 +79,7 @@ TEST(ManifestTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(back.Version, m.Version);
     EXPECT_EQ(back.Time, m.Time);
     EXPECT_EQ(back.Files, m.Files);
+    EXPECT_EQ(back.Folder, m.Folder);
 }
 
 TEST(ManifestTest, RefusesWhatIsNotAManifest) {
@@ -145,13 +147,16 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
 
     const TManifest first = Publish(folder, set, 1799736000);
     EXPECT_GE(first.Version, 1799736000);
-    EXPECT_EQ(Listing(folder), (std::set<std::string>{"orarend.dat", "tanev.ini", "orarend.ics", ManifestName}));
-    EXPECT_EQ(ReadBytes(folder / "orarend.dat"), Timetable('a'));
+    const std::string firstSet = "v" + std::to_string(first.Version);
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{firstSet, ManifestName}));
+    EXPECT_EQ(Listing(folder / firstSet), (std::set<std::string>{"orarend.dat", "tanev.ini", "orarend.ics"}));
+    EXPECT_EQ(ReadBytes(folder / firstSet / "orarend.dat"), Timetable('a'));
     const TManifest read = ParseManifest(ReadBytes(folder / ManifestName));
     EXPECT_EQ(read.Version, first.Version);
+    EXPECT_EQ(read.Folder, firstSet);
     for (const TManifestEntry& e : read.Files) {
-        EXPECT_EQ(e.Sha256, Sha256Sum(folder / e.Name)) << e.Name;
-        EXPECT_EQ(e.Size, fs::file_size(folder / e.Name)) << e.Name;
+        EXPECT_EQ(e.Sha256, Sha256Sum(folder / read.PathOf(e.Name))) << e.Name;
+        EXPECT_EQ(e.Size, fs::file_size(folder / read.PathOf(e.Name))) << e.Name;
     }
     EXPECT_EQ(TIniFile((folder / ManifestName).string()).ReadString("Kozzetetel", "Ido", ""), "2027-01-12T06:40:00Z");
 
@@ -165,9 +170,16 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
     // ... and the manifest's time, of which a web server makes its validators, moves on
     // by a whole second: one of the same size written within the second is still new.
     EXPECT_GT(modifiedSecond(), firstModified);
+    // The set before stays for readers at the old manifest; the one before that goes.
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{firstSet, "v" + std::to_string(second.Version), ManifestName}));
     // ... and when the folder lost its manifest.
     fs::remove(folder / ManifestName);
-    EXPECT_GT(Publish(folder, set, 1799736000 + 60).Version, second.Version);
+    const TManifest third = Publish(folder, set, 1799736000 + 60);
+    EXPECT_GT(third.Version, second.Version);
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"v" + std::to_string(third.Version), ManifestName}));
+    // A name in the manifest's folder key that is a path is refused.
+    EXPECT_THROW(ParseManifest(ManifestBytes(TManifest{5, 1799736000, "../home", {{"orarend.dat", 1680, Sha}}})),
+                 EPublicationError);
 
     EXPECT_THROW(Publish(folder, {{"../orarend.dat", "x"}}, 1), std::invalid_argument);
     EXPECT_THROW(PublishSet(Path("none.dat"), "", "", ""), EFileError);
@@ -205,7 +217,7 @@ TEST_F(SubscriptionTest, FollowsAFolderPublication) {
     const TManifest second =
         Publish(Share, {{"orarend.dat", Timetable('b')}, {"tanev.ini", "[Tanev]\r\n"}}, 1799736000 + 900);
     EXPECT_EQ(Sub->Changed(second), std::vector<std::string>{"orarend.dat"});
-    fs::remove(Share / "tanev.ini");
+    fs::remove(Share / second.PathOf("tanev.ini"));
     EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(Sub->Current()->Version, second.Version);
     EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", Timetable('b')},

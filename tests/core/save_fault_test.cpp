@@ -347,3 +347,54 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
 }
 
 } // namespace
+
+namespace {
+
+// The publisher killed, or a call failing, at each call of a publication in turn: a
+// subscriber finds the old publication or the new one, whole; the next publication goes
+// through and leaves nothing of the stopped one, only its own set, the one before it and
+// the manifest.
+TEST_F(SaveFaultTest, PublishingKilledOrFailing) {
+    const std::string share = Path("share").string(), before = Path("before").string(), subDir = Path("sub").string();
+    auto files = [](char fill) {
+        return std::vector<TPublishedFile>{{PublishedTimetable, std::string(DataFileSize, fill)},
+                                           {PublishedYear, std::string(40, fill)}};
+    };
+    fs::create_directory(before);
+    const TManifest old = Publish(before, files('o'), 1799736000);
+    for (const int error : {0, EIO, ENOSPC, EINTR}) {
+        std::set<std::string> struck;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(testing::Message() << (error ? std::strerror(error) : "killed") << " at call " << at);
+            fs::remove_all(share);
+            fs::copy(before, share, fs::copy_options::recursive);
+            const TRun run = RunSave(at, error, [&] { Publish(share, files('n'), 1799736900); });
+
+            fs::remove_all(subDir);
+            TSubscription sub(subDir);
+            sub.Subscribe(share);
+            EXPECT_EQ(CheckFolder(sub, share, 1799736000 + 3600), TSubscription::TTaken::New);
+            const TManifest taken = sub.Current().value_or(TManifest{});
+            const char fill = taken.Version == old.Version ? 'o' : 'n';
+            EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedTimetable), std::string(DataFileSize, fill));
+            EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedYear), std::string(40, fill));
+            if (run.Struck.empty()) {
+                EXPECT_FALSE(run.Failed);
+                EXPECT_EQ(fill, 'n');
+                break;
+            }
+            struck.insert(run.Struck);
+            if (error == EINTR) {
+                EXPECT_FALSE(run.Failed) << run.Struck << ": an interrupted call is made again";
+            }
+            const TManifest next = Publish(share, files('m'), 1799737800);
+            EXPECT_EQ(Listing(share),
+                      (std::set<std::string>{ManifestName, taken.Folder, "v" + std::to_string(next.Version)}))
+                << run.Struck;
+        }
+        for (const char* call : {"mkdirat", "openat", "fsync", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;
+        EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
+    }
+}
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
         fs::create_directory(Share);
         Publish(Share.string(), {{PublishedTimetable, Timetable('s')}}, std::time(nullptr));
         fs::permissions(Share, fs::perms::all);
-        for (const auto& entry : fs::directory_iterator(Share))
-            fs::permissions(entry, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
         Sub = Path("program") / "feliratkozas";
     }
     // The program's folder on a share: anyone may write to it, sticky or not.

@@ -68,6 +68,11 @@ std::vector<TPublishedFile> Files(const QByteArray& timetable, const std::string
     return files;
 }
 
+// Where the publication in the folder keeps that file.
+QString Published(const QString& folder, const char* name) {
+    return folder + "/" + QString::fromStdString(ParseManifest(ReadFile(folder + "/" + ManifestName).toStdString()).PathOf(name));
+}
+
 QString MondayFirst(const TForm1& form) { return CellText(form, 0, 0); }
 QString FirstOf(const QByteArray& file, const TForm1& form) {
     return FromAnsi(LessonIn(file, Label(form, "hetl")->text().at(0).toLatin1(), 0, 0).toStdString());
@@ -109,11 +114,11 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         const QByteArray saved = Dir->Read(DataFile);
         QVERIFY(saved != TwoWeekDataFile());
-        QCOMPARE(ReadFile(folder + "/" + PublishedTimetable), saved);
+        QCOMPARE(ReadFile(Published(folder, PublishedTimetable)), saved);
         const TManifest manifest = ParseManifest(ReadFile(folder + "/" + ManifestName).toStdString());
         QVERIFY(manifest.Version > ParseManifest(firstManifest.toStdString()).Version);
         QVERIFY(manifest.Find(PublishedTimetable) && manifest.Find(PublishedCalendar));
-        QVERIFY(ReadFile(folder + "/" + PublishedCalendar).startsWith("BEGIN:VCALENDAR"));
+        QVERIFY(ReadFile(Published(folder, PublishedCalendar)).startsWith("BEGIN:VCALENDAR"));
         QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::SaveQuestion)});
 
         // A folder that is a file: the save is done, and one box names the folder.
@@ -175,8 +180,8 @@ private slots:
 
         // A newer manifest whose timetable is not the one it names.
         Publish(QFile::encodeName(folder).toStdString(), Files(TwoWeekDataFile()), SecondTime + 900);
-        QFile::remove(folder + "/" + PublishedTimetable);
-        QFile broken(folder + "/" + PublishedTimetable);
+        QFile::remove(Published(folder, PublishedTimetable));
+        QFile broken(Published(folder, PublishedTimetable));
         QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write(FilledDataFile()) == DataFileSize);
         broken.close();
         CheckNow(*form);

@@ -95,13 +95,15 @@ private slots:
 
         // A second publication while subscribed is taken at the next check; only the
         // file that changed is fetched.
-        Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, PublishedAt + 900);
+        const TManifest second =
+            Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, PublishedAt + 900);
         outcome = Check(sub);
         QCOMPARE(outcome.Error, QString());
         QVERIFY(outcome.Taken);
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('b'));
         QCOMPARE(server.Requests(), (QStringList{QStringLiteral("GET /pub/pelvanto-kozzetetel.ini 200"),
-                                                 QStringLiteral("GET /pub/orarend.dat 200")}));
+                                                 QStringLiteral("GET /pub/%1 200")
+                                                     .arg(QString::fromStdString(second.PathOf(PublishedTimetable)))}));
         QCOMPARE(UpdatedText(sub),
                  FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(PublishedAt + 900))}));
         QCOMPARE(CheckFailedText(sub), QString());
@@ -122,8 +124,10 @@ private slots:
         // The other host serves a publication of its own: following the redirect would take it.
         Publish(server.Path(QStringLiteral("other/pub")).toStdString(), Files('x'), PublishedAt + 3999);
 
+        QString newTimetable; // where the new publication's timetable lies
         const QByteArray newManifest = [&] {
-            Publish(www, Files('n'), PublishedAt + 900);
+            newTimetable = QStringLiteral("www/pub/") +
+                           QString::fromStdString(Publish(www, Files('n'), PublishedAt + 900).PathOf(PublishedTimetable));
             QFile file(server.Path(QStringLiteral("www/pub/") + ManifestName));
             file.open(QIODevice::ReadOnly);
             return file.readAll();
@@ -147,7 +151,7 @@ private slots:
         };
         for (const TCase& c : cases) {
             if (!c.Marker.isEmpty()) server.Fault(c.Marker, true);
-            if (!c.Timetable.isEmpty()) server.Write(QStringLiteral("www/pub/orarend.dat"), c.Timetable);
+            if (!c.Timetable.isEmpty()) server.Write(newTimetable, c.Timetable);
             const TCheckOutcome outcome = Check(sub);
             if (!c.Marker.isEmpty()) server.Fault(c.Marker, false);
             QVERIFY2(!outcome.Taken, c.What);
@@ -162,7 +166,7 @@ private slots:
         QVERIFY(!server.Requests().filter(QStringLiteral(" 302")).isEmpty());
 
         // Served whole again, the new publication is taken and the mark goes.
-        server.Write(QStringLiteral("www/pub/orarend.dat"), Timetable('n'));
+        server.Write(newTimetable, Timetable('n'));
         const TCheckOutcome outcome = Check(sub);
         QCOMPARE(outcome.Error, QString());
         QVERIFY(outcome.Taken);

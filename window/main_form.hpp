@@ -266,6 +266,7 @@ private:
     QLabel* FrissitesHiba;           // a failed check's quiet mark, the failure its tool tip
     QTimer* FollowTimer;             // runs while the user follows a publication
     bool CheckRunning = false;       // a check is on its way: none other is started
+    bool CheckAgain = false;         // ... but one was asked for meanwhile: it follows
     bool FollowedChanged = false;    // a new publication is in use, not yet shown
     TDate CheckedOn{};               // the date of the last check
     void BuildSharing();

@@ -127,8 +127,14 @@ void TForm1::ShowFollowed() {
 // A check ends from the event loop (an address) or at once (a folder). Its outcome is
 // shown quietly: a failure only marks the window, whatever started the check.
 void TForm1::CheckFollowed() {
-    if (CheckRunning || FollowSource.empty() || Ended) return;
+    if (FollowSource.empty() || Ended) return;
+    // A check asked for while one runs comes right after it: none is lost.
+    if (CheckRunning) {
+        CheckAgain = true;
+        return;
+    }
     CheckRunning = true;
+    CheckAgain = false;
     CheckedOn = Today();
     FollowTimer->start(CheckInterval); // the next one a whole interval after this one
     QPointer<TForm1> form(this);
@@ -136,6 +142,9 @@ void TForm1::CheckFollowed() {
         CheckSubscription(TSubscription(DefaultSubscriptionDir()), [form](const TCheckOutcome& outcome) {
             if (!form) return;
             form->CheckRunning = false;
+            if (form->CheckAgain) QTimer::singleShot(0, form, [form] {
+                if (form) form->CheckFollowed();
+            });
             if (outcome.Taken) form->FollowedChanged = true;
             // Inside another handler (its dialog open) the refresh waits for the clock's
             // next look or the next check.

@@ -193,6 +193,33 @@ private slots:
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('r'));
     }
 
+    // A server that drips its manifest a byte a second keeps no check open past the
+    // check's one deadline, and the check says so; a redirect loop is told as one.
+    void aDrippingServerMeetsTheDeadline() {
+        TServer server;
+        Publish(server.Path(QStringLiteral("www/pub")).toStdString(), Files('a'), PublishedAt);
+        server.Fault(QStringLiteral("drip"), true);
+        TFetchRequest request;
+        request.Address = server.Address(QStringLiteral("pub/"));
+        request.MaxBytes = MaxPublishedSize;
+        request.DeadlineMs = 3000; // the window's is a minute
+        std::optional<TFetchResult> result;
+        FetchModule().Fetch(
+            request, [](const QByteArray&) { return std::vector<std::string>{}; },
+            [&](const TFetchResult& r) { result = r; });
+        // Dripped whole, the manifest would take minutes; the stall timer never fires.
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QCOMPARE(int(result->Error), int(TText::CheckTimedOut));
+        QCOMPARE(result->ErrorArgs.front(), std::string("3"));
+        server.Fault(QStringLiteral("drip"), false);
+
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(server.Address(QStringLiteral("loop/")).toStdString());
+        const TCheckOutcome outcome = Check(sub);
+        QVERIFY2(Worded(TText::TooManyRedirects).match(outcome.Error).hasMatch(),
+                 qPrintable(outcome.Error + QLatin1Char('\n') + server.Requests().join(QLatin1Char('\n'))));
+    }
+
 private:
     std::optional<TProgramDir> Program;
 };

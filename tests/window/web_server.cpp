@@ -68,8 +68,10 @@ location /pub/ {
   if (-f %D/fault/html) { rewrite ^ /error.html last; }
   if (-f %D/fault/elsewhere) { return 302 http://127.0.0.2:%P$request_uri; }
   if (-f %D/fault/stall) { proxy_pass http://127.0.0.1:%S; }
+  if (-f %D/fault/drip) { set $limit_rate 1; }
 }
 location /moved/ { rewrite ^/moved/(.*)$ /pub/$1 redirect; }
+location /loop/ { rewrite ^/loop/(.*)$ /loop/x$1 redirect; }
   }
   server {
 listen 127.0.0.2:%P;

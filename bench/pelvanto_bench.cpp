@@ -109,7 +109,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     if (!NoMessages(state)) return;
     const TTimetable expected = FullTable();
-    const char week = WeekOfDate(Today(), WeekRuleInUse()).Letter;
+    const char week = DayInUse(Today()).Letter;
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=
@@ -191,7 +191,7 @@ std::string HostileFile(int kind) {
     switch (kind) {
     case 0: // one make-up day after another, most of them given twice
         return Repeated(year + "[Munkanapok]\r\n", [](int i) {
-            return FormatDate(AddDays({2026, 9, 5}, i % 280)) + "=" + std::to_string(1 + i % 5) + "\r\n";
+            return FormatIsoDate(AddDays({2026, 9, 5}, i % 280)) + "=" + std::to_string(1 + i % 5) + "\r\n";
         });
     case 1: // breaks that overlap each other
         return Repeated(year + "[Sz\xFCnetek]\r\n", [](int i) {

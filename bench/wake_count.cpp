@@ -25,11 +25,17 @@ long ContextSwitches() {
     return total;
 }
 
-TDaySource Lessons(const TLessonTimes& times) {
+// The day and the days either side of it teach, whatever their weekday: each a make-up
+// day that runs Wednesday of week A.
+TDaySource Lessons(const TLessonTimes& times, const TDate& day) {
     TDaySource source;
     source.Times = times;
     source.LeadMinutes = DefaultReminderLead;
-    source.TeachingDay = [](const TDate&) { return std::optional<TTeachingDay>(TTeachingDay{'A', 3}); };
+    TSchoolYear year;
+    year.FirstDay = AddDays(day, -1);
+    year.LastDay = AddDays(day, 1);
+    for (int d = -1; d <= 1; ++d) year.MakeUpDays.push_back({AddDays(day, d), 3, 'A'});
+    source.Calendar = TSchoolCalendar({}, year);
     source.Lesson = [](const TDate&, const TTeachingDay&, int lesson) {
         return TDayLesson{"Lesson " + std::to_string(lesson + 1), TLessonChange::None};
     };
@@ -50,7 +56,7 @@ int Idle(int seconds) {
     times[0] = TLessonSpan{minute - 50, minute - 5};
     times[1] = TLessonSpan{minute + gap + DefaultReminderLead, minute + gap + DefaultReminderLead + 45};
     int wakeUps = 0;
-    TLessonClock clock([&] { return Lessons(times); }, nullptr);
+    TLessonClock clock([&] { return Lessons(times, Today()); }, nullptr);
     QObject::connect(&clock, &TLessonClock::Ticked, [&] { ++wakeUps; });
     clock.Check();
     const long before = ContextSwitches();
@@ -69,7 +75,7 @@ int Day() {
     const TDate day{2025, 1, 15};
     int now = 0;
     SetClock([&] { return TMoment{day, TTimeOfDay{now / 3600, now / 60 % 60, now % 60}}; });
-    TLessonClock clock([&] { return Lessons(times); }, nullptr);
+    TLessonClock clock([&] { return Lessons(times, day); }, nullptr);
     clock.Check();
     int wakeUps = 0;
     while (true) {
@@ -78,7 +84,7 @@ int Day() {
         if (now >= SecondsPerDay) break;
         clock.Check();
     }
-    const std::size_t events = DayEventTimes(day, Lessons(times)).size() + 1; // and midnight
+    const std::size_t events = DayEventTimes(day, Lessons(times, day)).size() + 1; // and midnight
     std::printf("faked school day: %d wake-ups for %zu events (6 lessons: starts, ends, reminders, midnight)\n",
                 wakeUps, events);
     return 0;

@@ -1,6 +1,7 @@
 #include "calendar.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -38,6 +39,34 @@ TDate DateOfDayNumber(long days) {
 }
 
 TDate AddDays(const TDate& date, long days) { return DateOfDayNumber(DayNumber(date) + days); }
+
+std::optional<TDate> ParseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int digits[10] = {};
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        digits[i] = text[i] - '0';
+    }
+    const TDate date{digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[5] * 10 + digits[6],
+                     digits[8] * 10 + digits[9]};
+    if (date.Month < 1 || date.Month > 12 || date.Day < 1 || date.Day > MonthLength(date.Year, date.Month))
+        return std::nullopt;
+    return date;
+}
+
+std::string FormatIsoDate(const TDate& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
+    return text;
+}
+
+TDate MondayOf(const TDate& date) { return AddDays(date, 1 - IsoWeekday(date)); }
+
+int IsoWeekNumber(const TDate& date) {
+    // The week belongs to the year of its Thursday.
+    const TDate thursday = AddDays(date, 4 - IsoWeekday(date));
+    return static_cast<int>((DayNumber(thursday) - DayNumber({thursday.Year, 1, 1})) / 7 + 1);
+}
 
 int WeekNumber(const TDate& date) {
     int dayOfYear = date.Day;

@@ -2,13 +2,22 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
+// A day of the proleptic Gregorian calendar, ordered as the calendar is (<string> brings
+// <compare>; naming it here would trip Qt's moc, which cannot read <concepts>).
 struct TDate {
     int Year;
     int Month; // 1..12
     int Day;   // 1..31
-    bool operator==(const TDate&) const = default;
+    auto operator<=>(const TDate&) const = default;
 };
+
+// "2027-01-12" exactly; nullopt for anything else, or a day the month lacks.
+std::optional<TDate> ParseIsoDate(std::string_view text);
+std::string FormatIsoDate(const TDate& date);
 
 bool YearIsLeap(int year);
 // Throws std::out_of_range for a month outside 1..12.
@@ -17,10 +26,13 @@ int MonthLength(int year, int month);
 long DayNumber(const TDate& date);
 TDate DateOfDayNumber(long days);
 TDate AddDays(const TDate& date, long days);
+TDate MondayOf(const TDate& date);
 // The school's own week number: day of the year div 7 + 1 (not the ISO week).
 int WeekNumber(const TDate& date);
 // Monday = 1 .. Sunday = 7.
 int IsoWeekday(const TDate& date);
+// The ISO 8601 week number, 1..53, that wall calendars print.
+int IsoWeekNumber(const TDate& date);
 // Weeks that begin on Monday: whole weeks counted from Monday 1 January 2001, week 1,
 // so the number changes every Monday and goes on across New Year (0 and below before).
 int MondayWeekNumber(const TDate& date);

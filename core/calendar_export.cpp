@@ -15,16 +15,6 @@
 
 namespace {
 
-TDate NextDay(const TDate& date) {
-    if (date.Day < MonthLength(date.Year, date.Month)) return {date.Year, date.Month, date.Day + 1};
-    if (date.Month < 12) return {date.Year, date.Month + 1, 1};
-    return {date.Year + 1, 1, 1};
-}
-
-bool Before(const TDate& a, const TDate& b) {
-    return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
-}
-
 std::string DigitsOf(const TDate& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.Year % 10000, date.Month % 100, date.Day % 100);
@@ -48,15 +38,11 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 } // namespace
 
-TDate LastExportDay(const TDate& from) {
-    TDate last = from;
-    for (int day = 1; day < MaxExportDays; ++day) last = NextDay(last);
-    return last;
-}
+TDate LastExportDay(const TDate& from) { return AddDays(from, MaxExportDays - 1); }
 
 TDate DefaultExportEnd(const TDate& today) {
-    if (Before(today, {today.Year, 1, 31})) return {today.Year, 1, 31};
-    if (Before(today, {today.Year, 6, 15})) return {today.Year, 6, 15};
+    if (today < TDate{today.Year, 1, 31}) return {today.Year, 1, 31};
+    if (today < TDate{today.Year, 6, 15}) return {today.Year, 6, 15};
     return {today.Year + 1, 1, 31};
 }
 
@@ -98,30 +84,6 @@ std::string FoldLine(std::string_view text) {
     return folded.append(line).append("\r\n");
 }
 
-TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule) {
-    return [rule](const TDate& date) -> std::optional<TLessonDay> {
-        const TWeekOfDate week = WeekOfDate(date, rule);
-        if (week.Weekday > DaysPerWeek) return std::nullopt;
-        return TLessonDay{week.Letter, week.Weekday};
-    };
-}
-
-TLessonDayOf LessonDaysOfYear(const TWeekRule& rule, std::optional<TSchoolYear> year) {
-    return [rule, year = std::move(year)](const TDate& date) -> std::optional<TLessonDay> {
-        const TDayInfo day = DayInfo(date, rule, year ? &*year : nullptr);
-        if (!day.SchoolDay) return std::nullopt;
-        return TLessonDay{day.Letter, day.LessonWeekday};
-    };
-}
-
-std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays) {
-    std::vector<TDate> dates;
-    TDate date = from;
-    for (int i = 0; i < 366 && static_cast<int>(dates.size()) < count; ++i, date = NextDay(date))
-        if (lessonDays(date) == day) dates.push_back(date);
-    return dates;
-}
-
 TCalendarFile CalendarFile(const TCalendarExport& request) {
     TCalendarFile file;
     file.Record = request.Earlier;
@@ -132,7 +94,6 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
     line("PRODID:-//Pelvanto//Pelvanto timetable//HU");
     line("CALSCALE:GREGORIAN");
     const std::string stamp = UtcStamp(request.Stamp);
-    const TLessonDayOf lessonDays = request.LessonDays ? request.LessonDays : LessonDaysByWeekRule(request.Rule);
     auto event = [&](const TDate& date, int lesson, const TExportedEvent& e) {
         line("BEGIN:VEVENT");
         // The timetable, the day and the lesson: the same slot keeps its UID, so a new
@@ -147,11 +108,12 @@ TCalendarFile CalendarFile(const TCalendarExport& request) {
         line("DESCRIPTION:" + EscapeText(request.Title + " - " + e.Letter + " " + request.WeekWord));
         line("END:VEVENT");
     };
-    const TDate last = std::min(request.To, LastExportDay(request.From),
-                                [](const TDate& a, const TDate& b) { return Before(a, b); });
-    for (TDate date = request.From; !Before(last, date); date = NextDay(date)) {
-        const std::optional<TLessonDay> lessonDay = lessonDays(date);
-        const bool schoolDay = lessonDay && lessonDay->Weekday >= 1 && lessonDay->Weekday <= DaysPerWeek;
+    const TDate last = std::min(request.To, LastExportDay(request.From));
+    const std::vector<TTeachingDate> teaching = request.Calendar.TeachingDays(request.From, last);
+    auto next = teaching.begin();
+    for (TDate date = request.From; date <= last; date = AddDays(date, 1)) {
+        const bool schoolDay = next != teaching.end() && next->Date == date;
+        const TTeachingDay* lessonDay = schoolDay ? &(next++)->Day : nullptr;
         const auto changes = request.Changes.find(date);
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
             const std::size_t l = static_cast<std::size_t>(lesson);
@@ -283,8 +245,9 @@ TExportRecord ReadExportRecord(const std::string& file, const std::string& timet
     return record;
 }
 
-void SaveExportRecord(const std::string& file, const std::string& timetableId, const TExportRecord& record) {
-    const long oldest = DayNumber(Today()) - 31;
+void SaveExportRecord(const std::string& file, const std::string& timetableId, const TExportRecord& record,
+                      const TDate& today) {
+    const long oldest = DayNumber(today) - 31;
     std::map<std::string, TExportRecord> sections;
     TIniFile ini(file);
     for (const std::string& section : ini.ReadSectionNames())
@@ -305,17 +268,14 @@ void SaveExportRecord(const std::string& file, const std::string& timetableId, c
     ini.WriteWhole(text);
 }
 
-void SaveCalendar(const std::string& path, const TCalendarFile& file, const std::string& timetableId) {
+void SaveCalendar(const std::string& path, const TCalendarFile& file, const std::string& timetableId,
+                  const TDate& today) {
     SafeReplaceFile(path, file.Text);
-    SaveExportRecord(ExportRecordFile(), timetableId, file.Record);
+    SaveExportRecord(ExportRecordFile(), timetableId, file.Record, today);
 }
 
-TDate ExportStart(const TDate& today, const TWeekRule& rule, bool wholeWeek) {
-    if (!wholeWeek) return today;
-    const int weekday = IsoWeekday(today);
-    // The window shows the coming week at the weekend when weeks begin on Monday.
-    if (rule.MondayWeeks && weekday >= 6) return AddDays(today, 8 - weekday);
-    return AddDays(today, 1 - weekday);
+TDate ExportStart(const TDate& today, const TSchoolCalendar& calendar, bool wholeWeek) {
+    return wholeWeek ? calendar.Day(today).ShownMonday : today;
 }
 
 TKeptCalendar LoadKeptCalendar() {
@@ -332,15 +292,17 @@ void SaveKeptCalendar(const TKeptCalendar& kept) {
     ini.WriteBool(SettingsSection, KeyKeptCalendarOn, kept.On);
 }
 
-std::pair<TDate, TDate> KeptCalendarRange(const TDate& today) {
-    return {AddDays(today, -DayChangeKeptDays), DefaultExportEnd(NextDay(DefaultExportEnd(today)))};
+std::pair<TDate, TDate> KeptCalendarRange(const TDate& today, const TSchoolCalendar& calendar) {
+    TDate last = DefaultExportEnd(AddDays(DefaultExportEnd(today), 1));
+    if (const TSchoolYear* year = calendar.Year()) last = std::max(last, year->LastDay);
+    return {AddDays(today, -DayChangeKeptDays), last};
 }
 
-TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request) {
-    std::tie(request.From, request.To) = KeptCalendarRange(Today());
+TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request, const TDate& today) {
+    std::tie(request.From, request.To) = KeptCalendarRange(today, request.Calendar);
     request.TimetableId = TimetableId();
     request.Earlier = ReadExportRecord(ExportRecordFile(), request.TimetableId);
     TCalendarFile file = CalendarFile(request);
-    SaveCalendar(path, file, request.TimetableId);
+    SaveCalendar(path, file, request.TimetableId, today);
     return file;
 }

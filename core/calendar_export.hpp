@@ -9,8 +9,7 @@
 #include "day_changes.hpp"
 #include "language.hpp"
 #include "lesson_times.hpp"
-#include "refresh.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 #include <array>
 #include <ctime>
@@ -31,23 +30,6 @@ TDate LastExportDay(const TDate& from);
 // The end of the school term that comes first after today: 31 January or 15 June.
 TDate DefaultExportEnd(const TDate& today);
 
-// Whose lessons are taught on a date: those of week A or B, Monday = 1 .. Friday = 5.
-struct TLessonDay {
-    char Letter = 'A';
-    int Weekday = 1;
-    bool operator==(const TLessonDay&) const = default;
-};
-// None on a day without lessons.
-using TLessonDayOf = std::function<std::optional<TLessonDay>(const TDate&)>;
-// Monday to Friday, in the week the rule gives the date.
-TLessonDayOf LessonDaysByWeekRule(const TWeekRule& rule);
-// As DayInfo says, so the calendar never disagrees with the window: nothing on a break,
-// a make-up day's lessons those of the weekday and letter it runs as.
-TLessonDayOf LessonDaysOfYear(const TWeekRule& rule, std::optional<TSchoolYear> year);
-// The first count dates from `from` on (itself included) that teach that day's lessons,
-// looking a year ahead at most: the dates a change of that cell can be made for.
-std::vector<TDate> DatesTeaching(const TDate& from, const TLessonDay& day, int count, const TLessonDayOf& lessonDays);
-
 // What an export wrote for one lesson of one date, for the next export to compare with.
 struct TExportedEvent {
     int Sequence = 0;
@@ -62,8 +44,7 @@ using TExportRecord = std::map<std::pair<long, int>, TExportedEvent>;
 
 struct TCalendarExport {
     TDate From{}, To{}; // both included; no further than LastExportDay(From)
-    TWeekRule Rule;
-    TLessonDayOf LessonDays; // empty: by Rule
+    TSchoolCalendar Calendar; // which dates teach, with whose lessons, as the window shows them
     TLessonTimes Times;
     // UTF-8: the lessons of weeks A and B, days Monday .. Friday, lessons 1 .. 7; an
     // empty text is no lesson.
@@ -104,16 +85,18 @@ std::string ExportRecordFile();
 // A missing file remembers nothing; a line that does not read as a record is left out.
 TExportRecord ReadExportRecord(const std::string& file, const std::string& timetableId);
 // Replaces the timetable's section, keeping the other timetables'; records of dates more
-// than 31 days before Today() go, in every section. Throws EIniFileException.
-void SaveExportRecord(const std::string& file, const std::string& timetableId, const TExportRecord& record);
+// than 31 days before today go, in every section. Throws EIniFileException.
+void SaveExportRecord(const std::string& file, const std::string& timetableId, const TExportRecord& record,
+                      const TDate& today);
 // The calendar saved over path with the safe save, then its record: a calendar that
 // could not be saved is not remembered. Throws EFileError for the calendar file,
 // EIniFileException for the record.
-void SaveCalendar(const std::string& path, const TCalendarFile& file, const std::string& timetableId);
+void SaveCalendar(const std::string& path, const TCalendarFile& file, const std::string& timetableId,
+                  const TDate& today);
 
 // Where an export begins: today, or with wholeWeek the Monday of the week the window
-// shows (on Saturday and Sunday with weeks that begin on Monday, the coming one).
-TDate ExportStart(const TDate& today, const TWeekRule& rule, bool wholeWeek);
+// shows on that day.
+TDate ExportStart(const TDate& today, const TSchoolCalendar& calendar, bool wholeWeek);
 
 // A calendar file kept up to date: written again, whole, after each save.
 struct TKeptCalendar {
@@ -125,12 +108,13 @@ extern const char* const KeyKeptCalendarFile; // "Naptárfájl" in Windows-1250
 TKeptCalendar LoadKeptCalendar();
 void SaveKeptCalendar(const TKeptCalendar& kept); // throws EIniFileException
 // The dates of the kept file: from 30 days ago, as far as changes are kept, to the end of
-// the term after the coming one, a school year ahead at most.
-std::pair<TDate, TDate> KeptCalendarRange(const TDate& today);
+// the term after the coming one, or to the last day of the calendar's school year when
+// that comes later (a year that ends after the term's usual end keeps its last days).
+std::pair<TDate, TDate> KeptCalendarRange(const TDate& today, const TSchoolCalendar& calendar);
 // Writes the whole calendar to the kept file: the request's From and To become
-// KeptCalendarRange(Today()), its TimetableId and Earlier are read here. Throws as
-// SaveCalendar and TimetableId do.
-TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request);
+// KeptCalendarRange(today, request.Calendar), its TimetableId and Earlier are read here.
+// Throws as SaveCalendar and TimetableId do.
+TCalendarFile WriteKeptCalendar(const std::string& path, TCalendarExport request, const TDate& today);
 
 // A TEXT value: backslash, semicolon, comma and line breaks escaped; other control
 // characters become spaces.

@@ -4,35 +4,13 @@
 #include "language.hpp"
 #include "path_names.hpp"
 
-#include <cstdio>
 #include <set>
-#include <tuple>
 
 const char* const DayChangesName = "valtozasok.ini";
-
-bool TDateOrder::operator()(const TDate& a, const TDate& b) const {
-    return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
-}
 
 std::string DayChangesFile(const std::string& dataFileName) {
     if (dataFileName.empty()) return {};
     return JoinPath(ParentDir(dataFileName), DayChangesName);
-}
-
-std::optional<TDate> ParseIsoDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const TDate date{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
-    if (date.Month < 1 || date.Month > 12 || date.Day < 1 || date.Day > MonthLength(date.Year, date.Month))
-        return std::nullopt;
-    return date;
-}
-
-std::string FormatIsoDate(const TDate& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
-    return text;
 }
 
 TDayChanges ReadDayChanges(const std::string& file) {
@@ -41,7 +19,7 @@ TDayChanges ReadDayChanges(const std::string& file) {
     auto problem = [&](std::string where, TChangeFault fault) {
         changes.Problems.push_back({file, std::move(where), fault});
     };
-    std::set<TDate, TDateOrder> seen;
+    std::set<TDate> seen;
     for (const std::string& section : ini.ReadSectionNames()) {
         const std::string where = "[" + section + "]";
         const std::optional<TDate> date = ParseIsoDate(section);
@@ -111,7 +89,8 @@ std::string FileText(const TDayChangeMap& days) {
 
 } // namespace
 
-void SetDayChange(const std::string& file, const TDate& date, int lesson, const std::optional<std::string>& text) {
+void SetDayChange(const std::string& file, const TDate& date, int lesson, const std::optional<std::string>& text,
+                  const TDate& today) {
     if (lesson < 0 || lesson >= LessonsPerDay) return;
     TDayChangeMap days = ReadDayChanges(file).Days;
     std::optional<std::string> change = text;
@@ -122,7 +101,7 @@ void SetDayChange(const std::string& file, const TDate& date, int lesson, const 
     }
     TDayChange& day = days[date];
     day[static_cast<std::size_t>(lesson)] = change;
-    const long oldest = DayNumber(Today()) - DayChangeKeptDays;
+    const long oldest = DayNumber(today) - DayChangeKeptDays;
     for (auto it = days.begin(); it != days.end();) {
         bool any = false;
         for (const auto& c : it->second) any = any || c.has_value();

@@ -18,13 +18,9 @@
 
 extern const char* const DayChangesName; // "valtozasok.ini"
 
-struct TDateOrder {
-    bool operator()(const TDate& a, const TDate& b) const;
-};
-
 // Lessons 1..7 at 0..6: none, no change; an empty text, cancelled; else the text taught.
 using TDayChange = std::array<std::optional<std::string>, LessonsPerDay>;
-using TDayChangeMap = std::map<TDate, TDayChange, TDateOrder>;
+using TDayChangeMap = std::map<TDate, TDayChange>;
 
 // A line of the file that is left out, and why.
 enum class TChangeFault { NotADate, NotALesson, TooLong, Repeated };
@@ -53,16 +49,13 @@ std::optional<std::string> ChangeOf(const TDayChangeMap& days, const TDate& date
 // Sets one lesson's change on one date (an empty text cancels the lesson; none removes
 // the change), on the file as it stands now, so that what another window saved meanwhile
 // stays. The text is cut to 20 characters; line breaks become spaces. Changes for dates
-// more than 30 days before Today() go, and so do the lines ReadDayChanges leaves out.
+// more than 30 days before today go, and so do the lines ReadDayChanges leaves out.
 // Written with the safe save; throws EIniFileException (CannotSave or CannotRead).
-void SetDayChange(const std::string& file, const TDate& date, int lesson, const std::optional<std::string>& text);
+void SetDayChange(const std::string& file, const TDate& date, int lesson, const std::optional<std::string>& text,
+                  const TDate& today);
 
 // How long a change is kept after its date.
 constexpr int DayChangeKeptDays = 30;
-
-// "2027-01-12"; nullopt for anything else, or a day the month lacks.
-std::optional<TDate> ParseIsoDate(const std::string& text);
-std::string FormatIsoDate(const TDate& date);
 
 // The problem as the user is told it, in the language in use (Windows-1250).
 std::string ProblemText(const TChangeProblem& problem);

@@ -1,24 +1,9 @@
 #include "day_events.hpp"
 
 #include "language.hpp"
-#include "refresh.hpp"
 #include "wordings.hpp"
 
 #include <algorithm>
-
-TTeachingDayOf TeachingDays(const TWeekRule& rule, std::shared_ptr<const TSchoolYear> year) {
-    return [rule, year = std::move(year)](const TDate& date) -> std::optional<TTeachingDay> {
-        const TDayInfo day = DayInfo(date, rule, year.get());
-        if (!day.SchoolDay) return std::nullopt;
-        return TTeachingDay{day.Letter, day.LessonWeekday};
-    };
-}
-
-TDayLessonOf TimetableLessons(const TTimetable& table) {
-    return [&table](const TDate&, const TTeachingDay& day, int lesson) {
-        return TDayLesson{GetLesson(table, day.Letter, day.Weekday - 1, lesson), TLessonChange::None};
-    };
-}
 
 TDayLesson LessonOn(const TTimetable& table, const TDayChangeMap& changes, const TDate& date,
                     const TTeachingDay& day, int lesson) {
@@ -40,8 +25,8 @@ bool Runs(const TDayLesson& lesson) {
 
 // Each lesson of the date that has a time, with what runs in it; none without teaching.
 template <typename Visit> void ForEachTimedLesson(const TDate& date, const TDaySource& source, Visit visit) {
-    if (!source.TeachingDay || !source.Lesson) return;
-    const std::optional<TTeachingDay> day = source.TeachingDay(date);
+    if (!source.Lesson) return;
+    const std::optional<TTeachingDay> day = source.Calendar.TeachingDay(date);
     if (!day) return;
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
         if (const std::optional<TLessonSpan>& span = source.Times[static_cast<std::size_t>(lesson)])

@@ -7,23 +7,13 @@
 #include "calendar.hpp"
 #include "day_changes.hpp"
 #include "lesson_times.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 #include "timetable.hpp"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-// The week and weekday whose lessons a date runs: Weekday 1 (Monday) .. 5.
-struct TTeachingDay {
-    char Letter = 'A';
-    int Weekday = 1;
-    bool operator==(const TTeachingDay&) const = default;
-};
-// None on a date without teaching: a weekend, a holiday, a break.
-using TTeachingDayOf = std::function<std::optional<TTeachingDay>(const TDate&)>;
 
 enum class TLessonChange { None, Changed, Cancelled };
 struct TDayLesson {
@@ -37,15 +27,10 @@ using TDayLessonOf = std::function<TDayLesson(const TDate&, const TTeachingDay&,
 struct TDaySource {
     TLessonTimes Times;
     int LeadMinutes = 0; // 0: no reminders
-    TTeachingDayOf TeachingDay;
+    TSchoolCalendar Calendar; // which dates teach, with whose lessons
     TDayLessonOf Lesson;
 };
 
-// The dates that teach and whose lessons they run, as the window shows them: by the
-// settings' rule, and by the school's year when there is one (breaks, make-up days).
-TTeachingDayOf TeachingDays(const TWeekRule& rule, std::shared_ptr<const TSchoolYear> year);
-// The lessons as the timetable holds them, with no one-day changes.
-TDayLessonOf TimetableLessons(const TTimetable& table);
 // A lesson as it runs on a date: the timetable's, or the change made for that date.
 TDayLesson LessonOn(const TTimetable& table, const TDayChangeMap& changes, const TDate& date,
                     const TTeachingDay& day, int lesson);

@@ -113,10 +113,6 @@ void SaveLessonTimes(const TLessonTimes& times) {
     if (!changed.empty()) ini.WriteStrings(TimesSection, changed);
 }
 
-bool AnyLessonTimed(const TLessonTimes& times) {
-    return std::any_of(times.begin(), times.end(), [](const auto& span) { return span.has_value(); });
-}
-
 TMarkedLesson MarkedLesson(const TLessonTimes& times, int isoWeekday, const TTimeOfDay& now) {
     if (isoWeekday > 5) return {};
     const int seconds = now.Seconds();

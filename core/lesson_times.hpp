@@ -64,7 +64,6 @@ TLessonTimes LoadLessonTimes();
 std::array<TTypedTimes, LessonsPerDay> LoadTypedLessonTimes();
 // Writes only the keys that change; an untimed lesson is an empty value.
 void SaveLessonTimes(const TLessonTimes& times);
-bool AnyLessonTimed(const TLessonTimes& times);
 
 // The lesson worth marking at a time of a school day: the one going on (a lesson holds
 // its start, not its end), else the next one to start that day. None on Saturday and

@@ -43,7 +43,9 @@ std::string SetInUse;
 
 const TSchoolYear* SchoolYearInUse() { return YearInUse ? &*YearInUse : nullptr; }
 
-TDayInfo DayInUse(const TDate& date) { return DayInfo(date, WeekRuleInUse(), SchoolYearInUse()); }
+TSchoolCalendar CalendarInUse() { return TSchoolCalendar(WeekRuleInUse(), YearInUse); }
+
+TDayInfo DayInUse(const TDate& date) { return CalendarInUse().Day(date); }
 
 const std::string& FollowedSetInUse() { return SetInUse; }
 
@@ -56,17 +58,6 @@ TDayChangeMap DayChangesInUse() {
             if (own[lesson]) day[lesson] = own[lesson];
     }
     return days;
-}
-
-TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule) {
-    TWeekOfDate week;
-    week.Weekday = IsoWeekday(date);
-    // A school's weekend looks ahead: the week that begins on the coming Monday.
-    week.WeekNumber = rule.MondayWeeks ? MondayWeekNumber(date) + (week.Weekday >= 6 ? 1 : 0) : WeekNumber(date);
-    week.Letter = WeekLetter(week.WeekNumber, rule.EvenWeekIsB);
-    week.ParityWord = week.WeekNumber % 2 != 0 ? TText::OddWeek : TText::EvenWeek;
-    week.MarkerShown = week.Weekday <= 5;
-    return week;
 }
 
 std::string TitleStart(const std::string& programTitle) { return programTitle + " - "; }
@@ -114,8 +105,7 @@ TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSetti
         r.YearError = e;
     }
     YearInUse = r.SchoolYear;
-    r.Day = DayInfo(date, WeekRuleInUse(), r.SchoolYear ? &*r.SchoolYear : nullptr);
-    r.Week = WeekOfDate(date, WeekRuleInUse());
+    r.Day = DayInUse(date);
     r.Title = WindowTitle(r.Texts, r.Day);
     return r;
 }

@@ -8,7 +8,7 @@
 #include "language.hpp"
 #include "ini.hpp"
 #include "lesson_times.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 #include "settings.hpp"
 #include "texts.hpp"
 #include "timetable.hpp"
@@ -37,8 +37,9 @@ private:
 TWeekRule WeekRuleInUse();
 // The school year the last refresh read; none without one.
 const TSchoolYear* SchoolYearInUse();
-// A date as the program in use answers it: by the settings' rule and the school year.
-TDayInfo DayInUse(const TDate& date);
+// The days as the program in use answers them: by the settings' rule and the school year.
+TSchoolCalendar CalendarInUse();
+TDayInfo DayInUse(const TDate& date); // CalendarInUse().Day(date)
 // The folder of the followed publication the last refresh read; empty when it read the
 // user's own files.
 const std::string& FollowedSetInUse();
@@ -47,17 +48,6 @@ const std::string& FollowedSetInUse();
 // that a user who follows a school's timetable still notes changes of their own. Throws
 // EIniReadError when a changes file exists but cannot be read.
 TDayChangeMap DayChangesInUse();
-
-// Which week a date falls in, and what the window says of it.
-struct TWeekOfDate {
-    int WeekNumber = 0;       // of the week shown on that date, by the rule's count
-    char Letter = 'A';        // the week shown on that date
-    TText ParityWord{};       // EvenWeek or OddWeek
-    int Weekday = 1;          // Monday = 1 .. Sunday = 7
-    bool MarkerShown = false; // today's column is marked on school days only
-};
-// With weeks that begin on Monday, Saturday and Sunday show the coming week.
-TWeekOfDate WeekOfDate(const TDate& date, const TWeekRule& rule);
 
 enum class TTimetableOutcome {
     Read,       // StoredTable holds the data file's record
@@ -80,7 +70,6 @@ struct TRefresh {
     std::optional<EIniReadError> YearError;
     TDate Date{};
     TDayInfo Day;
-    TWeekOfDate Week;
     std::string Title; // the window title
 };
 

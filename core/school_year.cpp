@@ -22,20 +22,6 @@ const char* const WeeksSection = "Hetek";
 const char* const RuleGoOn = "tov\xE1" "bb";
 const char* const RuleHold = "\xE1ll";
 
-bool operator<(const TDate& a, const TDate& b) {
-    if (a.Year != b.Year) return a.Year < b.Year;
-    if (a.Month != b.Month) return a.Month < b.Month;
-    return a.Day < b.Day;
-}
-
-TDate MondayOf(const TDate& date) { return AddDays(date, 1 - IsoWeekday(date)); }
-
-int IsoWeekNumber(const TDate& date) {
-    // The week belongs to the year of its Thursday.
-    const TDate thursday = AddDays(date, 4 - IsoWeekday(date));
-    return static_cast<int>((DayNumber(thursday) - DayNumber({thursday.Year, 1, 1})) / 7 + 1);
-}
-
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -92,12 +78,6 @@ std::optional<TDate> ParseDate(std::string_view text) {
     return date && pos == s.size() ? date : std::nullopt;
 }
 
-std::string FormatDate(const TDate& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
-    return text;
-}
-
 std::optional<TDateSpan> ParseDateSpan(std::string_view text) {
     const std::string_view s = Trimmed(text);
     std::size_t pos = 0;
@@ -120,146 +100,13 @@ std::optional<TDateSpan> ParseDateSpan(std::string_view text) {
 }
 
 std::string FormatDateSpan(const TDateSpan& span) {
-    return span.First == span.Last ? FormatDate(span.First) : FormatDate(span.First) + ".." + FormatDate(span.Last);
+    return span.First == span.Last ? FormatIsoDate(span.First) : FormatIsoDate(span.First) + ".." + FormatIsoDate(span.Last);
 }
-
-namespace {
-
-char Other(char letter) { return letter == 'A' ? 'B' : 'A'; }
 
 const TSchoolBreak* BreakOn(const TSchoolYear& year, const TDate& date) {
     for (const TSchoolBreak& b : year.BreakDays)
         if (b.Days.First <= date && date <= b.Days.Last) return &b;
     return nullptr;
-}
-
-const TMakeUpDay* MakeUpOn(const TSchoolYear& year, const TDate& date) {
-    for (const TMakeUpDay& m : year.MakeUpDays)
-        if (m.Date == date) return &m;
-    return nullptr;
-}
-
-// Lessons run: a make-up day, or a weekday of the year outside every break.
-bool IsSchoolDay(const TSchoolYear& year, const TDate& date) {
-    if (date < year.FirstDay || year.LastDay < date) return false;
-    if (MakeUpOn(year, date)) return true;
-    return IsoWeekday(date) <= 5 && !BreakOn(year, date);
-}
-
-// The letter of each week of the year, from the week of the first day on; 0 for a
-// week that takes none (a week without a school day, when letters hold through breaks).
-std::vector<char> WeekLettersOf(const TSchoolYear& year) {
-    const long first = DayNumber(MondayOf(year.FirstDay));
-    const long weeks = (DayNumber(MondayOf(year.LastDay)) - first) / 7 + 1;
-    std::vector<char> letters(static_cast<std::size_t>(weeks), 0);
-    char last = 0;
-    for (long w = 0; w < weeks; ++w) {
-        const TDate monday = DateOfDayNumber(first + 7 * w);
-        char letter = 0;
-        for (const TWeekLetter& given : year.WeekLetters)
-            if (given.Monday == monday) letter = given.Letter;
-        if (!letter) {
-            if (w == 0) {
-                letter = year.FirstLetter;
-            } else if (year.Breaks == TBreakRule::GoOn) {
-                letter = Other(last);
-            } else {
-                bool school = false;
-                for (int d = 0; d < 7 && !school; ++d) school = IsSchoolDay(year, AddDays(monday, d));
-                if (school) letter = Other(last);
-            }
-        }
-        letters[static_cast<std::size_t>(w)] = letter;
-        if (letter) last = letter;
-    }
-    return letters;
-}
-
-char LetterOfWeek(const TSchoolYear& year, const std::vector<char>& letters, const TDate& date) {
-    const long w = (DayNumber(MondayOf(date)) - DayNumber(MondayOf(year.FirstDay))) / 7;
-    return letters[static_cast<std::size_t>(w)];
-}
-
-TText ParityOf(int week) { return week % 2 != 0 ? TText::OddWeek : TText::EvenWeek; }
-
-TDayInfo WithoutYear(const TDate& date, const TWeekRule& rule) {
-    TDayInfo day;
-    day.Date = date;
-    day.Weekday = IsoWeekday(date);
-    day.SchoolDay = day.Weekday <= 5;
-    day.LessonWeekday = day.SchoolDay ? day.Weekday : 0;
-    if (rule.MondayWeeks) {
-        // A school's weekend looks ahead: the week that begins on the coming Monday.
-        day.ShownMonday = day.SchoolDay ? MondayOf(date) : AddDays(MondayOf(date), 7);
-        day.RuleWeek = MondayWeekNumber(day.ShownMonday);
-    } else {
-        day.ShownMonday = MondayOf(date);
-        day.RuleWeek = WeekNumber(date);
-    }
-    day.Letter = WeekLetter(day.RuleWeek, rule.EvenWeekIsB);
-    day.IsoWeek = IsoWeekNumber(day.ShownMonday);
-    day.ParityWord = ParityOf(rule.MondayWeeks ? day.IsoWeek : day.RuleWeek);
-    return day;
-}
-
-// Summer after the year, or a break that lasts to its end: no lessons, and Monday weeks
-// by the settings' parity, as nothing names the next year.
-TDayInfo AfterYear(const TDate& date, const TWeekRule& rule, std::string breakName) {
-    TDayInfo day = WithoutYear(date, {rule.EvenWeekIsB, true});
-    day.SchoolDay = false;
-    day.LessonWeekday = 0;
-    day.BreakName = std::move(breakName);
-    return day;
-}
-
-} // namespace
-
-TDayInfo DayInfo(const TDate& date, const TWeekRule& rule, const TSchoolYear* year) {
-    if (!year) return WithoutYear(date, rule);
-    if (year->LastDay < date) return AfterYear(date, rule, {});
-    const std::vector<char> letters = WeekLettersOf(*year);
-    TDayInfo day;
-    day.Date = date;
-    day.Weekday = IsoWeekday(date);
-    if (const TSchoolBreak* b = year->FirstDay <= date ? BreakOn(*year, date) : nullptr) day.BreakName = b->Name;
-    if (IsSchoolDay(*year, date)) {
-        const TMakeUpDay* makeUp = MakeUpOn(*year, date);
-        day.SchoolDay = true;
-        day.MakeUpDay = makeUp != nullptr;
-        day.LessonWeekday = makeUp ? makeUp->Weekday : day.Weekday;
-        day.Letter = makeUp && makeUp->Letter ? makeUp->Letter : LetterOfWeek(*year, letters, date);
-        day.ShownMonday = MondayOf(date);
-    } else {
-        // The week of the next school day: the next week at a weekend or a break's end,
-        // this one on a day off within it, the first week before the year begins.
-        TDate next = year->FirstDay < date ? AddDays(date, 1) : year->FirstDay;
-        while (next <= year->LastDay && !IsSchoolDay(*year, next)) next = AddDays(next, 1);
-        if (year->LastDay < next) return AfterYear(date, rule, day.BreakName);
-        const TMakeUpDay* makeUp = MakeUpOn(*year, next);
-        day.Letter = makeUp && makeUp->Letter ? makeUp->Letter : LetterOfWeek(*year, letters, next);
-        day.ShownMonday = MondayOf(next);
-    }
-    day.IsoWeek = IsoWeekNumber(day.ShownMonday);
-    day.ParityWord = ParityOf(day.IsoWeek);
-    return day;
-}
-
-std::vector<TYearWeek> YearWeeks(const TSchoolYear& year) {
-    const std::vector<char> letters = WeekLettersOf(year);
-    std::vector<TYearWeek> weeks;
-    TDate monday = MondayOf(year.FirstDay);
-    for (char letter : letters) {
-        TYearWeek week{monday, IsoWeekNumber(monday), letter, 0, {}, {}};
-        const TDate sunday = AddDays(monday, 6);
-        for (int d = 0; d < 7; ++d) week.SchoolDays += IsSchoolDay(year, AddDays(monday, d));
-        for (const TSchoolBreak& b : year.BreakDays)
-            if (!(b.Days.Last < monday) && !(sunday < b.Days.First)) week.Breaks.push_back(b.Name);
-        for (const TMakeUpDay& m : year.MakeUpDays)
-            if (monday <= m.Date && m.Date <= sunday) week.MakeUpDays.push_back(m);
-        weeks.push_back(std::move(week));
-        monday = AddDays(monday, 7);
-    }
-    return weeks;
 }
 
 std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearProblem>& problems) {
@@ -313,13 +160,13 @@ std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearPr
         const TMakeUpDay& m = year.MakeUpDays[i];
         const int row = static_cast<int>(i);
         if (m.Weekday < 1 || m.Weekday > 5 || (m.Letter != 0 && m.Letter != 'A' && m.Letter != 'B'))
-            problem(MakeUpSection, FormatDate(m.Date), row, TYearFault::NotAWeekday);
+            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::NotAWeekday);
         else if (!inYear(m.Date))
-            problem(MakeUpSection, FormatDate(m.Date), row, TYearFault::OutsideYear);
+            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::OutsideYear);
         else if (madeUp[dayIndex(m.Date)])
-            problem(MakeUpSection, FormatDate(m.Date), row, TYearFault::Twice);
+            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::Twice);
         else if (const int in = breakOn[dayIndex(m.Date)]; in >= 0)
-            problem(MakeUpSection, FormatDate(m.Date), row, TYearFault::Overlap,
+            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::Overlap,
                     year.BreakDays[static_cast<std::size_t>(in)].Name);
         else {
             madeUp[dayIndex(m.Date)] = true;
@@ -335,13 +182,13 @@ std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearPr
         const TWeekLetter& w = year.WeekLetters[i];
         const int row = static_cast<int>(i);
         if (w.Letter != 'A' && w.Letter != 'B')
-            problem(WeeksSection, FormatDate(w.Monday), row, TYearFault::NotALetter);
+            problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::NotALetter);
         else if (IsoWeekday(w.Monday) != 1)
-            problem(WeeksSection, FormatDate(w.Monday), row, TYearFault::NotAMonday);
+            problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::NotAMonday);
         else if (w.Monday < firstMonday || lastMonday < w.Monday)
-            problem(WeeksSection, FormatDate(w.Monday), row, TYearFault::OutsideYear);
+            problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::OutsideYear);
         else if (!lettered.insert(DayNumber(w.Monday)).second)
-            problem(WeeksSection, FormatDate(w.Monday), row, TYearFault::Twice);
+            problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::Twice);
         else
             weeks.push_back(w);
     }
@@ -481,8 +328,8 @@ std::string SchoolYearText(const TSchoolYear& year) {
     std::string text;
     auto line = [&text](const std::string& l) { text += l + "\r\n"; };
     line(std::string("[") + YearSection + "]");
-    line(std::string(KeyFirstDay) + "=" + FormatDate(year.FirstDay));
-    line(std::string(KeyLastDay) + "=" + FormatDate(year.LastDay));
+    line(std::string(KeyFirstDay) + "=" + FormatIsoDate(year.FirstDay));
+    line(std::string(KeyLastDay) + "=" + FormatIsoDate(year.LastDay));
     line(std::string(KeyFirstLetter) + "=" + year.FirstLetter);
     line(std::string(KeyBreakRule) + "=" + (year.Breaks == TBreakRule::GoOn ? RuleGoOn : RuleHold));
     line("");
@@ -491,10 +338,10 @@ std::string SchoolYearText(const TSchoolYear& year) {
     line("");
     line(std::string("[") + MakeUpSection + "]");
     for (const TMakeUpDay& m : year.MakeUpDays)
-        line(FormatDate(m.Date) + "=" + std::to_string(m.Weekday) + (m.Letter ? std::string(1, m.Letter) : ""));
+        line(FormatIsoDate(m.Date) + "=" + std::to_string(m.Weekday) + (m.Letter ? std::string(1, m.Letter) : ""));
     line("");
     line(std::string("[") + WeeksSection + "]");
-    for (const TWeekLetter& w : year.WeekLetters) line(FormatDate(w.Monday) + "=" + w.Letter);
+    for (const TWeekLetter& w : year.WeekLetters) line(FormatIsoDate(w.Monday) + "=" + w.Letter);
     return text;
 }
 
@@ -512,7 +359,7 @@ void WriteSchoolYear(const std::string& path, const TSchoolYear& year) {
 void WriteWeekLetter(const std::string& path, const TDate& monday, char letter) {
     TIniFile ini(path);
     // The key as the file spells it, when the week is there in either form.
-    std::string key = FormatDate(monday);
+    std::string key = FormatIsoDate(monday);
     for (const std::string& k : ini.ReadSection(WeeksSection))
         if (const std::optional<TDate> d = ParseDate(k); d && *d == monday) {
             key = k;

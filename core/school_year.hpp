@@ -1,7 +1,7 @@
 // The school's own year: its first and last day, its breaks and days without teaching,
 // its make-up days and the letters of its weeks, as the school's yearly plan sets them.
 // Kept in "tanev.ini" beside the timetable, so a copied or shared folder carries it.
-// Every date of the program is answered by DayInfo, with or without such a year.
+// Every date of the program is answered by TSchoolCalendar, with or without such a year.
 #pragma once
 
 #include "calendar.hpp"
@@ -11,22 +11,9 @@
 #include <string>
 #include <vector>
 
-// How dates are turned into A and B weeks when no school year says.
-struct TWeekRule {
-    bool EvenWeekIsB = true;
-    bool MondayWeeks = false; // weeks that begin on Monday, instead of the day-of-year count
-};
-
-bool operator<(const TDate& a, const TDate& b);
-inline bool operator<=(const TDate& a, const TDate& b) { return !(b < a); }
-TDate MondayOf(const TDate& date);
-// The ISO 8601 week number, 1..53, that wall calendars print.
-int IsoWeekNumber(const TDate& date);
-
 // "2026-09-01" and the Hungarian "2026.09.01." ("2026. 09. 01." too); blanks around it
 // allowed. Only real dates of the years 1601..9999.
 std::optional<TDate> ParseDate(std::string_view text);
-std::string FormatDate(const TDate& date); // "2026-09-01"
 
 struct TDateSpan {
     TDate First{}, Last{}; // both included
@@ -70,41 +57,6 @@ struct TSchoolYear {
     bool operator==(const TSchoolYear&) const = default;
 };
 
-// What the program shows and does on one date.
-struct TDayInfo {
-    TDate Date{};
-    int Weekday = 1;        // of Date: Monday = 1 .. Sunday = 7
-    bool SchoolDay = false; // lessons run on this date
-    bool MakeUpDay = false; // a day that runs as another weekday
-    std::string BreakName;  // the break or day without teaching it falls in (Windows-1250), else empty
-    int LessonWeekday = 0;  // 1..5: whose lessons run (a make-up day: the weekday it runs as); 0 when none
-    char Letter = 'A';      // the letter of the lessons that run; on other days, of the week shown
-    TDate ShownMonday{};    // Monday of the week the window shows on that date
-    int IsoWeek = 0;        // ISO 8601 week number of the week shown
-    int RuleWeek = 0;       // the week shown by the settings' own count; 0 under a school year
-    TText ParityWord{};     // the title's word for the shown week's parity
-};
-
-// Without a school year the settings' rule alone: the day-of-year count, or weeks that
-// begin on Monday, whose Saturday and Sunday show the coming week; the parity word
-// follows the rule's own week number under the day-of-year count (as files of the older
-// program expect) and the ISO week number otherwise. With one, weeks begin on Monday and
-// the year's letters hold; breaks and weekends show the week of the next school day;
-// before the first day the year's first week shows, and after the last day weeks go on
-// from the settings' parity, beginning on Monday.
-TDayInfo DayInfo(const TDate& date, const TWeekRule& rule, const TSchoolYear* year);
-
-// Every week of the year, as a school pins it on the wall.
-struct TYearWeek {
-    TDate Monday{};
-    int IsoWeek = 0;
-    char Letter = 0;                // 0: a week without a school day that takes no letter
-    int SchoolDays = 0;             // make-up days included
-    std::vector<std::string> Breaks; // the breaks and days without teaching that touch it
-    std::vector<TMakeUpDay> MakeUpDays;
-};
-std::vector<TYearWeek> YearWeeks(const TSchoolYear& year);
-
 // What is wrong with one line of the file, or one row of the dialog.
 enum class TYearFault {
     NotADate,       // a date, or the value of a date, that is not one
@@ -133,6 +85,8 @@ struct TYearProblem {
 // first or last day, or whose last day comes before its first or more than a year after,
 // gives none.
 std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearProblem>& problems);
+// The break or day without teaching a date falls in; none outside every break.
+const TSchoolBreak* BreakOn(const TSchoolYear& year, const TDate& date);
 
 extern const char* const SchoolYearFileName; // "tanev.ini"
 // The school-year file beside the data file; empty when there is no data file path.

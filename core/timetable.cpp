@@ -76,8 +76,6 @@ void SetLesson(TTimetable& table, char week, int day, int lesson, const std::str
     slot.Length = static_cast<std::uint8_t>(n);
 }
 
-bool IsWeekEmpty(char week) { return IsWeekEmpty(WorkTable, week); }
-
 bool IsWeekEmpty(const TTimetable& table, char week) {
     const TWeekPlan& w = Week(table, week);
     for (const TDayPlan& day : w.Days)
@@ -85,7 +83,5 @@ bool IsWeekEmpty(const TTimetable& table, char week) {
             if (day.Lessons[r].Length != 0) return false;
     return true;
 }
-
-void CopyWeek(char from, char to) { CopyWeek(WorkTable, from, to); }
 
 void CopyWeek(TTimetable& table, char from, char to) { Week(table, to) = Week(table, from); }

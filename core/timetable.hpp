@@ -69,7 +69,5 @@ std::string GetLesson(const TTimetable& table, char week, int day, int lesson);
 // Keeps the first 20 bytes of the text; the slot's other bytes stay as they were.
 void SetLesson(TTimetable& table, char week, int day, int lesson, const std::string& text);
 
-bool IsWeekEmpty(char week);       // on WorkTable
-void CopyWeek(char from, char to); // on WorkTable, all 840 bytes
 bool IsWeekEmpty(const TTimetable& table, char week);
 void CopyWeek(TTimetable& table, char from, char to); // all 840 bytes

@@ -53,9 +53,9 @@ void CheckDayChanges(const std::string& bytes, const std::string& value) {
     const int lesson = static_cast<int>(value.size() % LessonsPerDay);
     std::optional<std::string> change;
     if (value != "-") change = value.substr(0, MaxLessonLength);
-    SetDayChange(path, date, lesson, change);
+    SetDayChange(path, date, lesson, change, date);
     expected[date][static_cast<std::size_t>(lesson)] = change;
-    const long oldest = DayNumber(Today()) - DayChangeKeptDays;
+    const long oldest = DayNumber(date) - DayChangeKeptDays;
     std::erase_if(expected, [&](const auto& entry) {
         bool any = false;
         for (const auto& c : entry.second) any = any || c.has_value();

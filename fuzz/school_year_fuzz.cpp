@@ -1,7 +1,7 @@
 // Any bytes as a school-year file: reading never fails, what is kept is a sound year
 // that reads back the same once written, and every date of it gets a sound answer.
 #include "fuzz_util.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = ScratchDir() + "/tanev.ini";
@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EWordedError&) {
     }
 
-    // Every fifth day, from before the year to after it: each answer takes the whole year.
+    // Every fifth day, from before the year to after it: a day off looks ahead for the
+    // next school day, across the whole year at worst.
+    const TSchoolCalendar calendar({}, year);
     for (TDate d = AddDays(year.FirstDay, -10); d <= AddDays(year.LastDay, 10); d = AddDays(d, 5)) {
-        const TDayInfo day = DayInfo(d, {}, &year);
+        const TDayInfo day = calendar.Day(d);
         FUZZ_CHECK(day.Letter == 'A' || day.Letter == 'B');
         FUZZ_CHECK(day.SchoolDay == (day.LessonWeekday >= 1 && day.LessonWeekday <= 5));
         FUZZ_CHECK(!day.SchoolDay || (year.FirstDay <= d && d <= year.LastDay));

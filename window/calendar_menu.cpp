@@ -7,6 +7,7 @@
 #include "dialog_names.hpp"
 #include "ini.hpp"
 #include "message_boxes.hpp"
+#include "qt_date.hpp"
 #include "refresh.hpp"
 #include "safe_file.hpp"
 #include "settings.hpp"
@@ -26,7 +27,6 @@
 
 namespace {
 
-QDate ToQDate(const TDate& date) { return QDate(date.Year, date.Month, date.Day); }
 
 struct TRange {
     QDate LastDay;
@@ -77,8 +77,7 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
 
 TCalendarExport CalendarRequest(const TTimetable& table) {
     TCalendarExport request;
-    request.Rule = WeekRuleInUse();
-    if (const TSchoolYear* year = SchoolYearInUse()) request.LessonDays = LessonDaysOfYear(request.Rule, *year);
+    request.Calendar = CalendarInUse();
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -106,7 +105,7 @@ void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
         return;
     }
     try {
-        WriteKeptCalendar(kept.File, std::move(request));
+        WriteKeptCalendar(kept.File, std::move(request), Today());
     } catch (const std::exception& error) {
         messages.Error(ErrorText(error));
     }
@@ -144,8 +143,8 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     TCalendarExport request;
     try {
         request = CalendarRequest(table);
-        request.From = ExportStart(today, request.Rule, range->WholeWeek);
-        request.To = {lastDay.year(), lastDay.month(), lastDay.day()};
+        request.From = ExportStart(today, request.Calendar, range->WholeWeek);
+        request.To = FromQDate(lastDay);
         request.TimetableId = TimetableId();
         request.Earlier = ReadExportRecord(ExportRecordFile(), request.TimetableId);
     } catch (const std::exception& error) {
@@ -165,7 +164,7 @@ void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTim
     if (dialog.exec() != QDialog::Accepted) return;
     const QString fileName = dialog.selectedFiles().value(0);
     try {
-        SaveCalendar(QFile::encodeName(fileName).toStdString(), file, request.TimetableId);
+        SaveCalendar(QFile::encodeName(fileName).toStdString(), file, request.TimetableId, today);
     } catch (const EFileError& error) {
         const TWording told = SaveFailure(error, {});
         return messages.Error(FillIn(Text(told.Text), {QDir::toNativeSeparators(fileName),

@@ -658,7 +658,6 @@ void TForm1::FollowClock() {
 }
 
 TDaySource TForm1::DaySource() const {
-    const TWeekRule rule = WeekRuleInUse();
     struct TTyped {
         char Week;
         int Day, Lesson;
@@ -680,10 +679,7 @@ TDaySource TForm1::DaySource() const {
             return TDayLesson{};
         return LessonOn(*table, *changes, date, day, lesson);
     };
-    std::shared_ptr<const TSchoolYear> year;
-    if (const TSchoolYear* inUse = SchoolYearInUse()) year = std::make_shared<const TSchoolYear>(*inUse);
-    TTeachingDayOf teaching = TeachingDays(rule, std::move(year));
-    return {LessonTimes, LoadReminderLead(), std::move(teaching), std::move(lessons)};
+    return {LessonTimes, LoadReminderLead(), CalendarInUse(), std::move(lessons)};
 }
 
 void TForm1::Remind(const TReminder& reminder) {
@@ -727,7 +723,7 @@ bool TForm1::NeedsRefresh() const {
 }
 
 TPrintedPage TForm1::PrintedPage() const {
-    TPrintedPage page = PageOfDate(Today(), WeekRuleInUse(), SchoolYearInUse());
+    TPrintedPage page = PageOfDate(Today(), CalendarInUse());
     const TTimetable table = TableAsItStands();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -769,13 +765,11 @@ void TForm1::Tanev1Click() {
 }
 
 void TForm1::TanevNyomtatas1Click() {
-    if (const TSchoolYear* year = SchoolYearInUse())
-        PrintModule().PrintSchoolYear(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+    if (SchoolYearInUse()) PrintModule().PrintSchoolYear(this, YearOfPrint(CalendarInUse(), Today()), TanevPdf1->text());
 }
 
 void TForm1::TanevPdf1Click() {
-    if (const TSchoolYear* year = SchoolYearInUse())
-        PrintModule().SaveSchoolYearPdf(this, YearOfPrint(*year, Today()), TanevPdf1->text());
+    if (SchoolYearInUse()) PrintModule().SaveSchoolYearPdf(this, YearOfPrint(CalendarInUse(), Today()), TanevPdf1->text());
 }
 
 TMarkedLesson TForm1::MarkDue() const {

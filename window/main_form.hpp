@@ -6,7 +6,7 @@
 #include "language.hpp"
 #include "edit_session.hpp"
 #include "lesson_times.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 #include "timetable.hpp"
 
 #include <QWidget>

@@ -12,6 +12,7 @@
 #include "lesson_clock.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
+#include "qt_date.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
@@ -22,14 +23,6 @@
 namespace {
 
 constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
-
-QDate ToQDate(const TDate& date) { return QDate(date.Year, date.Month, date.Day); }
-TDate FromQDate(const QDate& date) { return {date.year(), date.month(), date.day()}; }
-
-TLessonDayOf LessonDaysInUse() {
-    const TSchoolYear* year = SchoolYearInUse();
-    return LessonDaysOfYear(WeekRuleInUse(), year ? std::optional<TSchoolYear>(*year) : std::nullopt);
-}
 
 // "In the timetable: Matematika. On this day: Fizika 12", or "... On this day: Cancelled".
 QString ChangeHint(const QString& lesson, const std::string& change) {
@@ -140,8 +133,8 @@ void TForm1::DayChange1Click() {
     if (InEditMode()) return;
     TGridCell cell = dsiplord->KeyboardCell();
     if (cell.Column < 0) cell = {0, 0};
-    const TLessonDay lessonDay{ShownWeek(), cell.Column + 1};
-    const std::vector<TDate> dates = DatesTeaching(CellDate(cell.Column), lessonDay, OfferedDates, LessonDaysInUse());
+    const std::vector<TDate> dates =
+        CalendarInUse().DatesTeaching(CellDate(cell.Column), {ShownWeek(), cell.Column + 1}, OfferedDates);
     if (dates.empty()) return; // no date ahead teaches that day
     // Read again: another window may have saved changes since.
     const std::string file = DayChangesFile(DataFileName);
@@ -156,7 +149,7 @@ void TForm1::DayChange1Click() {
     if (dialog.exec() != QDialog::Accepted) return;
     const TDayChangeChoice choice = dialog.Choice();
     SetDayChange(file, FromQDate(choice.Date), cell.Row,
-                 choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt);
+                 choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt, Today());
     LoadDayChanges();
     ShowDayChanges();
     MarkLesson();

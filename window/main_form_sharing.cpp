@@ -41,7 +41,7 @@ QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFil
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
 std::string CalendarText(const TTimetable& table) {
     TCalendarExport request = CalendarRequest(table);
-    std::tie(request.From, request.To) = KeptCalendarRange(Today());
+    std::tie(request.From, request.To) = KeptCalendarRange(Today(), request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }

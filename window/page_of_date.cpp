@@ -5,14 +5,15 @@
 
 #include "cp1250.hpp"
 #include "lesson_times_dialog.hpp"
+#include "qt_date.hpp"
 #include "refresh.hpp"
 
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule, const TSchoolYear* year) {
+TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
     const TWindowTexts texts = TWindowTexts::Read();
-    const TDayInfo week = DayInfo(today, rule, year);
+    const TDayInfo week = calendar.Day(today);
     TPrintedPage page;
     page.Title = FromAnsi(texts[TText::ProgramTitle]);
-    page.Date = QDate(today.Year, today.Month, today.Day);
+    page.Date = ToQDate(today);
     for (int day = 1; day <= DaysPerWeek; ++day) page.DayNames << FromAnsi(texts[DayName(day)]);
     page.WeekWord = FromAnsi(texts[TText::WeekWord]);
     page.CurrentWeek = week.Letter;
@@ -21,22 +22,23 @@ TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule, const TSchool
     return page;
 }
 
-TPrintedYear YearOfPrint(const TSchoolYear& year, const TDate& today) {
+TPrintedYear YearOfPrint(const TSchoolCalendar& calendar, const TDate& today) {
+    const TSchoolYear& year = *calendar.Year();
     const QStringList labels = Text(TText::YearPageLabels).split(QLatin1Char('|'));
     TPrintedYear printed;
     printed.Title = Text(TText::ProgramTitle);
     const QString years =
         QStringLiteral("%1/%2").arg(year.FirstDay.Year).arg(year.LastDay.Year % 100, 2, 10, QLatin1Char('0'));
     printed.Heading = FillIn(labels.value(0), {years});
-    printed.Date = QDate(today.Year, today.Month, today.Day);
+    printed.Date = ToQDate(today);
     printed.Columns = labels.mid(1, 4);
-    for (const TYearWeek& week : YearWeeks(year)) {
+    for (const TYearWeek& week : calendar.YearWeeks()) {
         QStringList notes;
         for (const std::string& name : week.Breaks) notes << FromAnsi(name);
         for (const TMakeUpDay& m : week.MakeUpDays)
-            notes << FromAnsi(FormatDate(m.Date)) + QStringLiteral(" = ") + Text(DayName(m.Weekday)) +
+            notes << FromAnsi(FormatIsoDate(m.Date)) + QStringLiteral(" = ") + Text(DayName(m.Weekday)) +
                          (m.Letter ? QStringLiteral(" ") + QLatin1Char(m.Letter) : QString());
-        printed.Rows.append({FromAnsi(FormatDate(week.Monday)), QString::number(week.IsoWeek),
+        printed.Rows.append({FromAnsi(FormatIsoDate(week.Monday)), QString::number(week.IsoWeek),
                              week.Letter ? QString(QLatin1Char(week.Letter)) : QStringLiteral("\u2013"),
                              notes.join(QStringLiteral(", "))});
     }

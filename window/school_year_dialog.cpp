@@ -5,6 +5,7 @@
 #include "ini.hpp"
 #include "dialog_names.hpp"
 #include "message_boxes.hpp"
+#include "qt_date.hpp"
 #include "safe_file.hpp"
 
 #include <QComboBox>
@@ -74,9 +75,7 @@ enum TLabel {
     LabelCount
 };
 
-QDate ToQDate(const TDate& d) { return QDate(d.Year, d.Month, d.Day); }
-TDate ToDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-QString DateText(const TDate& d) { return FromAnsi(FormatDate(d)); }
+QString DateText(const TDate& d) { return FromAnsi(FormatIsoDate(d)); }
 
 // Date cells are typed in either form, or picked from a calendar.
 class TDateDelegate : public QStyledItemDelegate {
@@ -93,7 +92,7 @@ public:
         static_cast<QDateEdit*>(editor)->setDate(d ? ToQDate(*d) : QDate::currentDate());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, DateText(ToDate(static_cast<QDateEdit*>(editor)->date())));
+        model->setData(index, DateText(FromQDate(static_cast<QDateEdit*>(editor)->date())));
     }
 };
 
@@ -287,10 +286,10 @@ private:
     }
 
     void AddEmptyRow(QTableWidget* table) {
-        const QString first = DateText(ToDate(FirstDay->date()));
+        const QString first = DateText(FromQDate(FirstDay->date()));
         if (table == Breaks) AddRowTo(table, {QString(), first, first});
         if (table == MakeUps) AddRowTo(table, {first, DayNames.value(0), Labels[OwnWeekLetter]});
-        if (table == Weeks) AddRowTo(table, {DateText(MondayOf(ToDate(FirstDay->date()))), QStringLiteral("A")});
+        if (table == Weeks) AddRowTo(table, {DateText(MondayOf(FromQDate(FirstDay->date()))), QStringLiteral("A")});
         table->setFocus();
         table->setCurrentCell(table->rowCount() - 1, 0);
     }
@@ -303,8 +302,8 @@ private:
     // The year as typed. A cell that does not read is a problem of its row.
     std::optional<TSchoolYear> Typed(std::vector<TYearProblem>& problems) {
         TSchoolYear year;
-        year.FirstDay = ToDate(FirstDay->date());
-        year.LastDay = ToDate(LastDay->date());
+        year.FirstDay = FromQDate(FirstDay->date());
+        year.LastDay = FromQDate(LastDay->date());
         year.FirstLetter = FirstLetter->currentIndex() == 1 ? 'B' : 'A';
         year.Breaks = Rule->currentIndex() == 1 ? TBreakRule::Hold : TBreakRule::GoOn;
         for (int row = 0; row < Breaks->rowCount(); ++row) {
@@ -388,7 +387,7 @@ private:
                                                            told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str())
                                                                                 : QString()}));
         }
-        const TDate first = ToDate(FirstDay->date()), last = ToDate(LastDay->date());
+        const TDate first = FromQDate(FirstDay->date()), last = FromQDate(LastDay->date());
         QStringList names;
         for (int row = 0; row < Breaks->rowCount(); ++row) names << Cell(Breaks, row, 0).toCaseFolded();
         int added = 0;

@@ -1,7 +1,7 @@
 // The school-year dialog, and how the window words what is wrong with a school year.
 #pragma once
 
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 #include <QString>
 

@@ -21,8 +21,7 @@ TEST(CalendarExport, DefaultLastDayIsTheNextTermEnd) {
     };
     for (auto [today, end] : cases) {
         SCOPED_TRACE(testing::Message() << today.Year << "-" << today.Month << "-" << today.Day);
-        const TDate got = DefaultExportEnd(today);
-        EXPECT_EQ(std::tie(got.Year, got.Month, got.Day), std::tie(end.Year, end.Month, end.Day));
+        EXPECT_EQ(DefaultExportEnd(today), end);
     }
 }
 
@@ -156,7 +155,7 @@ TEST_F(CalendarFileTest, ARealParserReadsExactlyTheExpectedEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TCalendarExport request = Request();
-        request.Rule = c.rule;
+        request.Calendar = TSchoolCalendar(c.rule);
         const TCalendarFile file = CalendarFile(request);
         const std::vector<std::string> expected = Expected(c.letters);
         EXPECT_EQ(file.Events, static_cast<int>(expected.size()));
@@ -222,7 +221,7 @@ TEST_F(CalendarFileTest, TheSchoolYearDecidesTheDays) {
     year.BreakDays = {{"T\xE9li sz\xFCnet", {{2026, 12, 21}, {2027, 1, 3}}}, {"Nemzeti \xFCnnep", {{2027, 3, 15}, {2027, 3, 15}}}};
     year.MakeUpDays = {{{2026, 12, 19}, 1, 0}};
     year.WeekLetters = {{{2027, 1, 4}, 'A'}};
-    r.LessonDays = LessonDaysOfYear(r.Rule, year);
+    r.Calendar = TSchoolCalendar({}, year);
     r.From = {2026, 12, 14};
     r.To = {2027, 1, 12};
     const TCalendarFile file = CalendarFile(r);
@@ -281,7 +280,7 @@ const TParsedEvent* StartingAt(const std::vector<TParsedEvent>& events, const st
 // A change shows on its own date only: the new text, or no event for a cancelled lesson.
 TEST_F(CalendarFileTest, DayChangesGoInOnTheirDateOnly) {
     TCalendarExport r = Request();
-    r.Rule = {true, true}; // Monday weeks: 13 to 17 January A, 20 to 24 January B
+    r.Calendar = TSchoolCalendar({true, true}); // Monday weeks: 13 to 17 January A, 20 to 24 January B
     r.Lessons[0][1][0] = "Biol\xC3\xB3gia";
     r.Lessons[0][1][2] = "T\xC3\xB6rt\xC3\xA9nelem";
     r.Changes[{2025, 1, 14}][0] = "Biol\xC3\xB3gia (helyettes)";
@@ -311,25 +310,27 @@ TEST_F(CalendarFileTest, DayChangesGoInOnTheirDateOnly) {
     EXPECT_FALSE(StartingAt(plain, "2025-01-16T08:00:00"));
 }
 
-// Which lessons run on a date can come from elsewhere (a school year's calendar): a
-// holiday has none, and a school Saturday may teach a weekday's lessons.
+// The school year decides the days: a holiday has no lessons, and a school Saturday
+// teaches a weekday's lessons.
 TEST_F(CalendarFileTest, TheDaysCanComeFromTheSchoolYear) {
     TCalendarExport r = Request();
-    r.LessonDays = [](const TDate& date) -> std::optional<TLessonDay> {
-        if (date == TDate{2025, 1, 13}) return std::nullopt;             // a holiday
-        if (date == TDate{2025, 1, 18}) return TLessonDay{'A', 3};       // Saturday teaches A Wednesday
-        if (IsoWeekday(date) > 5) return std::nullopt;
-        return TLessonDay{'A', IsoWeekday(date)};
-    };
+    TSchoolYear year;
+    year.FirstDay = {2025, 1, 6};
+    year.LastDay = {2025, 2, 14};
+    year.BreakDays = {{"Ünnep", {{2025, 1, 13}, {2025, 1, 13}}}}; // a holiday
+    year.MakeUpDays = {{{2025, 1, 18}, 3, 'A'}};                       // Saturday teaches A Wednesday
+    for (TDate monday{2025, 1, 6}; monday <= year.LastDay; monday = AddDays(monday, 7))
+        year.WeekLetters.push_back({monday, 'A'}); // every week an A week
+    r.Calendar = TSchoolCalendar({}, year);
     // The dates a change of a cell can be for: that day's lessons, the holiday skipped.
     std::vector<std::string> dates;
-    for (const TDate& d : DatesTeaching({2025, 1, 13}, {'A', 1}, 3, r.LessonDays)) dates.push_back(FormatIsoDate(d));
+    for (const TDate& d : r.Calendar.DatesTeaching({2025, 1, 13}, {'A', 1}, 3)) dates.push_back(FormatIsoDate(d));
     EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-20", "2025-01-27", "2025-02-03"}));
     dates.clear();
-    for (const TDate& d : DatesTeaching({2025, 1, 14}, {'A', 2}, 2, LessonDaysByWeekRule({true, true})))
+    for (const TDate& d : TSchoolCalendar({true, true}).DatesTeaching({2025, 1, 14}, {'A', 2}, 2))
         dates.push_back(FormatIsoDate(d));
     EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-14", "2025-01-28"})); // a fortnight on
-    EXPECT_TRUE(DatesTeaching({2025, 1, 13}, {'A', 6}, 1, r.LessonDays).empty());
+    EXPECT_TRUE(r.Calendar.DatesTeaching({2025, 1, 13}, {'A', 6}, 1).empty());
     WriteBytes(Path("year.ics"), CalendarFile(r).Text);
     const std::vector<TParsedEvent> events = Events(Path("year.ics"));
     EXPECT_FALSE(StartingAt(events, "2025-01-13T08:00:00"));
@@ -345,11 +346,11 @@ TEST_F(CalendarFileTest, TheDaysCanComeFromTheSchoolYear) {
 // cancelled lessons under their UIDs with a higher SEQUENCE, and raises the changed one's.
 // The record of what went out is kept in a file between the two.
 TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
-    SetClock([] { return TMoment{{2025, 1, 10}, {}}; });
+    const TDate today{2025, 1, 10};
     TCalendarExport first = Request();
     const TCalendarFile one = CalendarFile(first);
     EXPECT_EQ(one.Cancelled, 0);
-    SaveCalendar(Path("one.ics").string(), one, Id);
+    SaveCalendar(Path("one.ics").string(), one, Id, today);
     const std::vector<TParsedEvent> before = Events(Path("one.ics"));
     for (const TParsedEvent& e : before) EXPECT_EQ(e.Sequence, "0");
 
@@ -361,7 +362,7 @@ TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
     second.Changes[{2025, 1, 15}][2] = "";                         // Wednesday's lesson 3 cancelled
     second.Changes[{2025, 1, 17}][0] = "\xC3\x89nek (terem 5)";    // Friday's lesson 1 changed
     const TCalendarFile two = CalendarFile(second);
-    SaveCalendar(Path("two.ics").string(), two, Id);
+    SaveCalendar(Path("two.ics").string(), two, Id, today);
     const std::vector<TParsedEvent> after = Events(Path("two.ics"));
 
     int cancelled = 0;
@@ -405,13 +406,13 @@ TEST_F(CalendarFileTest, ExportingAgainCancelsWhatIsGone) {
     EXPECT_EQ(three.Cancelled, 1);
 
     // A calendar that could not be saved is not remembered.
-    EXPECT_THROW(SaveCalendar(Path("no-such-folder/x.ics").string(), three, Id), EFileError);
+    EXPECT_THROW(SaveCalendar(Path("no-such-folder/x.ics").string(), three, Id, today), EFileError);
     EXPECT_EQ(ReadExportRecord(ExportRecordFile(), Id), two.Record);
 }
 
 // The record keeps other timetables' sections and forgets dates more than 31 days past.
 TEST_F(CalendarFileTest, TheRecordStaysBounded) {
-    SetClock([] { return TMoment{{2025, 3, 1}, {}}; });
+    const TDate today{2025, 3, 1};
     const std::string other = "fedcba9876543210fedcba9876543210";
     TExportRecord mine, theirs;
     mine[{DayNumber({2025, 1, 28}), 0}] = {1, true, 480, 525, 'A', "too old"};
@@ -419,8 +420,8 @@ TEST_F(CalendarFileTest, TheRecordStaysBounded) {
     mine[{DayNumber({2025, 6, 13}), 2}] = {3, false, 590, 635, 'A', "Angol, n\xC3\xA9met"};
     theirs[{DayNumber({2025, 2, 3}), 1}] = {0, false, 540, 585, 'A', "Rajz"};
     const std::string file = ExportRecordFile();
-    SaveExportRecord(file, other, theirs);
-    SaveExportRecord(file, Id, mine);
+    SaveExportRecord(file, other, theirs, today);
+    SaveExportRecord(file, Id, mine, today);
     mine.erase({DayNumber({2025, 1, 28}), 0});
     EXPECT_EQ(ReadExportRecord(file, Id), mine);
     EXPECT_EQ(ReadExportRecord(file, other), theirs);
@@ -458,30 +459,57 @@ TEST_F(CalendarFileTest, TwoTimetablesGiveDisjointUids) {
     EXPECT_NE(TimetableId(), "not an id");
 }
 
-TEST_F(CalendarFileTest, WhereAnExportBeginsAndWhatTheKeptFileHolds) {
+// "From the week shown" begins on the Monday the window shows that day, whatever the
+// rule: at a weekend and in a break, with a school year and without.
+TEST_F(CalendarFileTest, AnExportFromTheWeekShownBeginsOnTheMondayShown) {
+    TSchoolYear year;
+    year.FirstDay = {2026, 9, 1};
+    year.LastDay = {2027, 6, 18};
+    year.BreakDays = {{"\xD5szi sz\xFCnet", {{2026, 10, 23}, {2026, 11, 1}}}};
+    const TSchoolCalendar dayOfYear, mondayWeeks({true, true}), withYear({}, year);
     struct Case {
         TDate Today;
-        TWeekRule Rule;
+        const TSchoolCalendar& Calendar;
         bool WholeWeek;
         TDate Start;
     };
     const Case cases[] = {
-        {{2025, 1, 15}, {}, false, {2025, 1, 15}},
-        {{2025, 1, 15}, {}, true, {2025, 1, 13}},
-        {{2025, 1, 13}, {}, true, {2025, 1, 13}},
-        {{2025, 1, 18}, {}, true, {2025, 1, 13}},               // the day-of-year weeks show this week
-        {{2025, 1, 18}, {true, true}, true, {2025, 1, 20}},     // Monday weeks show the coming one
-        {{2025, 1, 19}, {true, true}, true, {2025, 1, 20}},
-        {{2025, 1, 1}, {}, true, {2024, 12, 30}},
+        {{2025, 1, 15}, dayOfYear, false, {2025, 1, 15}},
+        {{2025, 1, 15}, dayOfYear, true, {2025, 1, 13}},
+        {{2025, 1, 13}, dayOfYear, true, {2025, 1, 13}},
+        {{2025, 1, 18}, dayOfYear, true, {2025, 1, 13}},   // the day-of-year weeks show this week
+        {{2025, 1, 18}, mondayWeeks, true, {2025, 1, 20}}, // Monday weeks show the coming one
+        {{2025, 1, 19}, mondayWeeks, true, {2025, 1, 20}},
+        {{2025, 1, 1}, dayOfYear, true, {2024, 12, 30}},
+        {{2026, 9, 5}, withYear, true, {2026, 9, 7}},      // the Saturday after the first day
+        {{2026, 9, 5}, withYear, false, {2026, 9, 5}},
+        {{2026, 10, 28}, withYear, true, {2026, 11, 2}},   // in the autumn break: the week after it
+        {{2026, 10, 23}, withYear, true, {2026, 11, 2}},   // its first day, a Friday
+        {{2026, 8, 20}, withYear, true, {2026, 8, 31}},    // before the year: its first week
+        {{2026, 9, 2}, withYear, true, {2026, 8, 31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FormatIsoDate(c.Today));
-        EXPECT_EQ(FormatIsoDate(ExportStart(c.Today, c.Rule, c.WholeWeek)), FormatIsoDate(c.Start));
+        EXPECT_EQ(FormatIsoDate(ExportStart(c.Today, c.Calendar, c.WholeWeek)), FormatIsoDate(c.Start));
+        if (c.WholeWeek) {
+            EXPECT_EQ(c.Calendar.Day(c.Today).ShownMonday, c.Start) << "the window's week";
+        }
     }
-    const auto [from, to] = KeptCalendarRange({2025, 1, 15});
+}
+
+TEST_F(CalendarFileTest, WhatTheKeptFileHolds) {
+    const auto [from, to] = KeptCalendarRange({2025, 1, 15}, TSchoolCalendar());
     EXPECT_EQ(FormatIsoDate(from), "2024-12-16");
     EXPECT_EQ(FormatIsoDate(to), "2025-06-15");
-    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2025, 3, 1}).second), "2026-01-31");
+    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2025, 3, 1}, TSchoolCalendar()).second), "2026-01-31");
+    // A school year that ends after the term's usual end is kept to its last day.
+    TSchoolYear year;
+    year.FirstDay = {2026, 9, 1};
+    year.LastDay = {2027, 6, 18};
+    const TSchoolCalendar withYear({}, year);
+    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2027, 1, 15}, withYear).second), "2027-06-18");
+    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2026, 9, 10}, withYear).second), "2027-06-18");
+    EXPECT_EQ(FormatIsoDate(KeptCalendarRange({2027, 3, 1}, withYear).second), "2028-01-31");
 
     // Chosen once, kept when switched off.
     EXPECT_FALSE(LoadKeptCalendar().On);
@@ -491,14 +519,19 @@ TEST_F(CalendarFileTest, WhereAnExportBeginsAndWhatTheKeptFileHolds) {
     EXPECT_FALSE(LoadKeptCalendar().On);
     EXPECT_EQ(LoadKeptCalendar().File, Path("kept.ics").string());
 
-    SetClock([] { return TMoment{{2025, 1, 15}, {}}; });
     TCalendarExport r = Request();
-    const TCalendarFile kept = WriteKeptCalendar(Path("kept.ics").string(), r);
+    const TCalendarFile kept = WriteKeptCalendar(Path("kept.ics").string(), r, {2025, 1, 15});
     const std::vector<TParsedEvent> events = Events(Path("kept.ics"));
     EXPECT_EQ(static_cast<int>(events.size()), kept.Events);
     EXPECT_TRUE(StartingAt(events, "2024-12-16T08:00:00") || StartingAt(events, "2024-12-16T09:50:00"));
     EXPECT_TRUE(events.back().Start.starts_with("2025-06-1"));
     EXPECT_EQ(ReadExportRecord(ExportRecordFile(), TimetableId()), kept.Record);
+
+    // With a school year the file runs to the year's last day, a Friday after the term's end.
+    r.Lessons[1][4][0] = "Tesi";
+    r.Calendar = withYear;
+    WriteKeptCalendar(Path("year.ics").string(), r, {2027, 1, 15});
+    EXPECT_EQ(Events(Path("year.ics")).back().Start, "2027-06-18T08:00:00");
 }
 
 } // namespace

@@ -10,27 +10,13 @@ namespace {
 
 class DayChangesTest : public ProgramDirTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        SetClock([] { return TMoment{{2027, 1, 12}, {}}; });
-    }
     std::string File() const { return Path(DayChangesName).string(); }
-};
-
-TEST(DayChangeDates, DayNumbersRoundTripAndAddUp) {
-    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
-    EXPECT_EQ(DayNumber({2000, 3, 1}) - DayNumber({2000, 2, 28}), 2); // a leap day between
-    EXPECT_EQ(DayNumber({2100, 3, 1}) - DayNumber({2100, 2, 28}), 1); // none in 2100
-    for (long n = DayNumber({1999, 12, 1}); n < DayNumber({2028, 3, 31}); n += 17) {
-        const TDate d = DateOfDayNumber(n);
-        EXPECT_EQ(DayNumber(d), n);
-        EXPECT_TRUE(ParseIsoDate(FormatIsoDate(d)) == d) << FormatIsoDate(d);
+    // Sets a change as the user does on Day.
+    void Set(const TDate& date, int lesson, const std::optional<std::string>& text) {
+        SetDayChange(File(), date, lesson, text, Day);
     }
-    EXPECT_TRUE((AddDays({2026, 12, 20}, 30) == TDate{2027, 1, 19}));
-    for (const char* bad : {"2027-02-29", "2027-13-01", "2027-00-10", "2027-1-12", "27-01-12", "2027/01/12", ""})
-        EXPECT_FALSE(ParseIsoDate(bad)) << bad;
-    EXPECT_TRUE((ParseIsoDate("2028-02-29") == TDate{2028, 2, 29}));
-}
+    TDate Day{2027, 1, 12};
+};
 
 TEST(DayChangeDates, TheFileLiesBesideTheDataFile) {
     EXPECT_EQ(DayChangesFile("/srv/iskola/timetable.dat"), "/srv/iskola/valtozasok.ini");
@@ -95,16 +81,16 @@ TEST_F(DayChangesTest, AMissingFileHasNoChangesAndAnUnreadableOneIsAnError) {
     EXPECT_TRUE(ReadDayChanges(File()).Days.empty());
     std::filesystem::create_directory(File());
     EXPECT_THROW(ReadDayChanges(File()), EIniReadError);
-    EXPECT_THROW(SetDayChange(File(), {2027, 1, 12}, 0, "x"), EIniFileException);
+    EXPECT_THROW(Set({2027, 1, 12}, 0, "x"), EIniFileException);
 }
 
 // Setting, cancelling and removing write the file as the program's INI files are
 // written: Windows-1250 bytes, CRLF, dates in order; every text reads back as it was.
 TEST_F(DayChangesTest, SetCancelAndRemove) {
-    SetDayChange(File(), {2027, 1, 14}, 0, "Matek (Kov\xE1" "cs)");
-    SetDayChange(File(), {2027, 1, 12}, 4, "");
-    SetDayChange(File(), {2027, 1, 12}, 2, "Fizika 12\r\nlong enough to be cut");
-    SetDayChange(File(), {2027, 1, 13}, 6, " \"quoted\" ");
+    Set({2027, 1, 14}, 0, "Matek (Kov\xE1" "cs)");
+    Set({2027, 1, 12}, 4, "");
+    Set({2027, 1, 12}, 2, "Fizika 12\r\nlong enough to be cut");
+    Set({2027, 1, 13}, 6, " \"quoted\" ");
     EXPECT_EQ(ReadBytes(File()), "[2027-01-12]\r\n3=Fizika 12  long enou\r\n5=\r\n"
                                  "[2027-01-13]\r\n7=\" \"quoted\" \"\r\n"
                                  "[2027-01-14]\r\n1=Matek (Kov\xE1" "cs)\r\n");
@@ -113,9 +99,9 @@ TEST_F(DayChangesTest, SetCancelAndRemove) {
     EXPECT_EQ(ChangeOf(read.Days, {2027, 1, 13}, 6), std::optional<std::string>(" \"quoted\" "));
     EXPECT_EQ(ChangeOf(read.Days, {2027, 1, 12}, 4), std::optional<std::string>(""));
 
-    SetDayChange(File(), {2027, 1, 12}, 2, std::nullopt);
-    SetDayChange(File(), {2027, 1, 12}, 4, std::nullopt);
-    SetDayChange(File(), {2027, 1, 13}, 6, std::nullopt);
+    Set({2027, 1, 12}, 2, std::nullopt);
+    Set({2027, 1, 12}, 4, std::nullopt);
+    Set({2027, 1, 13}, 6, std::nullopt);
     EXPECT_EQ(ReadBytes(File()), "[2027-01-14]\r\n1=Matek (Kov\xE1" "cs)\r\n");
 }
 
@@ -128,25 +114,25 @@ TEST_F(DayChangesTest, OldChangesAgeOutAtTheNextSave) {
                        "[not a date]\r\n1=x\r\n");
     // Reading alone changes nothing.
     EXPECT_EQ(ReadDayChanges(File()).Days.size(), 3u);
-    SetDayChange(File(), {2027, 3, 1}, 0, "later");
+    Set({2027, 3, 1}, 0, "later");
     EXPECT_EQ(ReadBytes(File()), "[2026-12-13]\r\n1=thirty days ago\r\n"
                                  "[2027-01-12]\r\n1=today\r\n"
                                  "[2027-03-01]\r\n1=later\r\n");
-    SetClock([] { return TMoment{{2027, 3, 1}, {}}; });
-    SetDayChange(File(), {2027, 3, 2}, 1, "");
+    Day = {2027, 3, 1};
+    Set({2027, 3, 2}, 1, "");
     EXPECT_EQ(ReadBytes(File()), "[2027-03-01]\r\n1=later\r\n[2027-03-02]\r\n2=\r\n");
 }
 
 // Two windows (or two computers on a shared folder) each set a change: each change reads
 // the file again first, so neither loses the other's, nor what was saved in between.
 TEST_F(DayChangesTest, AnotherWindowsChangesAreKept) {
-    SetDayChange(File(), {2027, 1, 12}, 0, "first window");
+    Set({2027, 1, 12}, 0, "first window");
     const pid_t other = ::fork();
     if (other == 0) {
         int status = 0;
         try {
-            SetDayChange(File(), {2027, 1, 12}, 1, "second window");
-            SetDayChange(File(), {2027, 1, 20}, 3, "");
+            Set({2027, 1, 12}, 1, "second window");
+            Set({2027, 1, 20}, 3, "");
         } catch (...) {
             status = 1;
         }
@@ -155,8 +141,8 @@ TEST_F(DayChangesTest, AnotherWindowsChangesAreKept) {
     int status = -1;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    SetDayChange(File(), {2027, 1, 13}, 2, "first again");
-    SetDayChange(File(), {2027, 1, 12}, 0, std::nullopt);
+    Set({2027, 1, 13}, 2, "first again");
+    Set({2027, 1, 12}, 0, std::nullopt);
     const TDayChangeMap days = ReadDayChanges(File()).Days;
     EXPECT_FALSE(ChangeOf(days, {2027, 1, 12}, 0));
     EXPECT_EQ(ChangeOf(days, {2027, 1, 12}, 1), std::optional<std::string>("second window"));

@@ -28,10 +28,10 @@ protected:
         Source.Times = {Span(8, 0, 8, 45),   Span(8, 55, 9, 40), Span(9, 50, 10, 35), Span(10, 55, 11, 40), {},
                         Span(12, 40, 13, 25), {}};
         Source.LeadMinutes = 5;
-        Source.TeachingDay = [](const TDate& date) -> std::optional<TTeachingDay> {
-            if (date == SchoolDay) return TTeachingDay{'A', 3};
-            return std::nullopt;
-        };
+        // A school year of that one day: no other date teaches.
+        TSchoolYear year;
+        year.FirstDay = year.LastDay = SchoolDay;
+        Source.Calendar = TSchoolCalendar({true, false}, year);
         Source.Lesson = [this](const TDate& date, const TTeachingDay& day, int lesson) {
             EXPECT_EQ(date, SchoolDay);
             EXPECT_EQ(day, (TTeachingDay{'A', 3}));
@@ -140,12 +140,12 @@ TEST_F(DayEvents, WhatIsOnNowAndNext) {
 }
 
 TEST_F(DayEvents, TeachingDaysFollowTheRuleAndTheSchoolYear) {
-    const TTeachingDayOf weekdays = TeachingDays({true, false}, nullptr);
-    EXPECT_EQ(weekdays(SchoolDay), (TTeachingDay{'A', 3}));
-    EXPECT_EQ(weekdays(TDate{2025, 1, 22}), (TTeachingDay{'B', 3}));
-    EXPECT_FALSE(weekdays(TDate{2025, 1, 18})); // Saturday
-    EXPECT_FALSE(weekdays(TDate{2025, 1, 19}));
-    EXPECT_EQ(TeachingDays({false, false}, nullptr)(SchoolDay), (TTeachingDay{'B', 3}));
+    const TSchoolCalendar weekdays({true, false});
+    EXPECT_EQ(weekdays.TeachingDay(SchoolDay), (TTeachingDay{'A', 3}));
+    EXPECT_EQ(weekdays.TeachingDay(TDate{2025, 1, 22}), (TTeachingDay{'B', 3}));
+    EXPECT_FALSE(weekdays.TeachingDay(TDate{2025, 1, 18})); // Saturday
+    EXPECT_FALSE(weekdays.TeachingDay(TDate{2025, 1, 19}));
+    EXPECT_EQ(TSchoolCalendar({false, false}).TeachingDay(SchoolDay), (TTeachingDay{'B', 3}));
 
     // A break does not teach; a make-up Saturday runs Monday's lessons of the letter given.
     TSchoolYear year;
@@ -153,12 +153,12 @@ TEST_F(DayEvents, TeachingDaysFollowTheRuleAndTheSchoolYear) {
     year.LastDay = {2025, 6, 20};
     year.BreakDays = {{"Sz\xFCnet", {{2025, 1, 16}, {2025, 1, 16}}}};
     year.MakeUpDays = {{{2025, 1, 18}, 1, 'B'}};
-    const TTeachingDayOf school = TeachingDays({true, true}, std::make_shared<const TSchoolYear>(year));
-    EXPECT_FALSE(school(BreakDay));
-    EXPECT_EQ(school(TDate{2025, 1, 18}), (TTeachingDay{'B', 1}));
-    EXPECT_FALSE(school(TDate{2025, 1, 19}));
-    EXPECT_FALSE(school(TDate{2025, 6, 23})); // after the year: summer
-    EXPECT_TRUE(school(SchoolDay));
+    const TSchoolCalendar school({true, true}, year);
+    EXPECT_FALSE(school.TeachingDay(BreakDay));
+    EXPECT_EQ(school.TeachingDay(TDate{2025, 1, 18}), (TTeachingDay{'B', 1}));
+    EXPECT_FALSE(school.TeachingDay(TDate{2025, 1, 19}));
+    EXPECT_FALSE(school.TeachingDay(TDate{2025, 6, 23})); // after the year: summer
+    EXPECT_TRUE(school.TeachingDay(SchoolDay));
 }
 
 TEST_F(DayEvents, LessonsAsTheyRunOnADate) {
@@ -171,15 +171,6 @@ TEST_F(DayEvents, LessonsAsTheyRunOnADate) {
     EXPECT_EQ(LessonOn(table, changes, SchoolDay, wednesday, 1), (TDayLesson{"T\xF6ri", TLessonChange::Changed}));
     EXPECT_EQ(LessonOn(table, changes, SchoolDay, wednesday, 2), (TDayLesson{"", TLessonChange::Cancelled}));
     EXPECT_EQ(LessonOn(table, changes, TDate{2025, 1, 29}, wednesday, 2).Text, "Fizika"); // another Wednesday
-}
-
-TEST_F(DayEvents, TimetableLessonsAreTheStoredOnes) {
-    TTimetable table{};
-    SetLesson(table, 'B', 2, 3, "Biol\xF3gia");
-    const TDayLessonOf lessons = TimetableLessons(table);
-    EXPECT_EQ(lessons(SchoolDay, {'B', 3}, 3).Text, "Biol\xF3gia");
-    EXPECT_EQ(lessons(SchoolDay, {'B', 3}, 3).Change, TLessonChange::None);
-    EXPECT_EQ(lessons(SchoolDay, {'A', 3}, 3).Text, "");
 }
 
 class ReminderLeadFile : public ProgramDirTest {};

@@ -8,75 +8,79 @@ namespace {
 // Both rules across year ends, day by day. Under the day-of-year rule the letter repeats
 // over New Year (weeks 53 and 1 are both odd) and changes on whatever weekday day 7n
 // falls; weeks that begin on Monday alternate without a break, and their Saturday and
-// Sunday belong to the coming week.
-TEST(WeekOfDate, BothRulesAcrossYearEnds) {
+// Sunday belong to the coming week. The parity word is that of the rule's own count under
+// the day-of-year rule, and of the wall calendar's (ISO) week under Monday weeks: with
+// Monday weeks 2027-01-04 is in ISO week 1, "odd", though the count since 2001 is even.
+TEST(SchoolCalendarWithoutAYear, BothRulesAcrossYearEnds) {
     struct Day {
         TDate date;
         int weekday;
         int dayOfYearWeek;
         int mondayWeek;      // of the week shown: the coming one on Saturday and Sunday
+        int isoWeek;         // of the Monday-week shown, as wall calendars number it
         const char* letters; // day-of-year rule, then Monday rule, with even weeks B
     };
     const Day days[] = {
-        {{2026, 12, 21}, 1, 51, 1356, "AB"},
-        {{2026, 12, 22}, 2, 51, 1356, "AB"},
-        {{2026, 12, 23}, 3, 52, 1356, "BB"},
-        {{2026, 12, 24}, 4, 52, 1356, "BB"},
-        {{2026, 12, 25}, 5, 52, 1356, "BB"},
-        {{2026, 12, 26}, 6, 52, 1357, "BA"},
-        {{2026, 12, 27}, 7, 52, 1357, "BA"},
-        {{2026, 12, 28}, 1, 52, 1357, "BA"},
-        {{2026, 12, 29}, 2, 52, 1357, "BA"},
-        {{2026, 12, 30}, 3, 53, 1357, "AA"},
-        {{2026, 12, 31}, 4, 53, 1357, "AA"},
-        {{2027, 1, 1}, 5, 1, 1357, "AA"},
-        {{2027, 1, 2}, 6, 1, 1358, "AB"},
-        {{2027, 1, 3}, 7, 1, 1358, "AB"},
-        {{2027, 1, 4}, 1, 1, 1358, "AB"},
+        {{2026, 12, 21}, 1, 51, 1356, 52, "AB"},
+        {{2026, 12, 22}, 2, 51, 1356, 52, "AB"},
+        {{2026, 12, 23}, 3, 52, 1356, 52, "BB"},
+        {{2026, 12, 24}, 4, 52, 1356, 52, "BB"},
+        {{2026, 12, 25}, 5, 52, 1356, 52, "BB"},
+        {{2026, 12, 26}, 6, 52, 1357, 53, "BA"},
+        {{2026, 12, 27}, 7, 52, 1357, 53, "BA"},
+        {{2026, 12, 28}, 1, 52, 1357, 53, "BA"},
+        {{2026, 12, 29}, 2, 52, 1357, 53, "BA"},
+        {{2026, 12, 30}, 3, 53, 1357, 53, "AA"},
+        {{2026, 12, 31}, 4, 53, 1357, 53, "AA"},
+        {{2027, 1, 1}, 5, 1, 1357, 53, "AA"},
+        {{2027, 1, 2}, 6, 1, 1358, 1, "AB"},
+        {{2027, 1, 3}, 7, 1, 1358, 1, "AB"},
+        {{2027, 1, 4}, 1, 1, 1358, 1, "AB"},
         // The leap year 2024: its Sunday 29 December is day 364.
-        {{2024, 12, 23}, 1, 52, 1252, "BB"},
-        {{2024, 12, 24}, 2, 52, 1252, "BB"},
-        {{2024, 12, 25}, 3, 52, 1252, "BB"},
-        {{2024, 12, 26}, 4, 52, 1252, "BB"},
-        {{2024, 12, 27}, 5, 52, 1252, "BB"},
-        {{2024, 12, 28}, 6, 52, 1253, "BA"},
-        {{2024, 12, 29}, 7, 53, 1253, "AA"},
-        {{2024, 12, 30}, 1, 53, 1253, "AA"},
-        {{2024, 12, 31}, 2, 53, 1253, "AA"},
-        {{2025, 1, 1}, 3, 1, 1253, "AA"},
-        {{2025, 1, 2}, 4, 1, 1253, "AA"},
-        {{2025, 1, 3}, 5, 1, 1253, "AA"},
-        {{2025, 1, 4}, 6, 1, 1254, "AB"},
-        {{2025, 1, 5}, 7, 1, 1254, "AB"},
+        {{2024, 12, 23}, 1, 52, 1252, 52, "BB"},
+        {{2024, 12, 24}, 2, 52, 1252, 52, "BB"},
+        {{2024, 12, 25}, 3, 52, 1252, 52, "BB"},
+        {{2024, 12, 26}, 4, 52, 1252, 52, "BB"},
+        {{2024, 12, 27}, 5, 52, 1252, 52, "BB"},
+        {{2024, 12, 28}, 6, 52, 1253, 1, "BA"},
+        {{2024, 12, 29}, 7, 53, 1253, 1, "AA"},
+        {{2024, 12, 30}, 1, 53, 1253, 1, "AA"},
+        {{2024, 12, 31}, 2, 53, 1253, 1, "AA"},
+        {{2025, 1, 1}, 3, 1, 1253, 1, "AA"},
+        {{2025, 1, 2}, 4, 1, 1253, 1, "AA"},
+        {{2025, 1, 3}, 5, 1, 1253, 1, "AA"},
+        {{2025, 1, 4}, 6, 1, 1254, 2, "AB"},
+        {{2025, 1, 5}, 7, 1, 1254, 2, "AB"},
         // 2020, a leap year of 53 ISO weeks: the day-of-year week 53 begins on a Tuesday.
-        {{2020, 12, 28}, 1, 52, 1044, "BB"},
-        {{2020, 12, 29}, 2, 53, 1044, "AB"},
-        {{2020, 12, 30}, 3, 53, 1044, "AB"},
-        {{2020, 12, 31}, 4, 53, 1044, "AB"},
-        {{2021, 1, 1}, 5, 1, 1044, "AB"},
-        {{2021, 1, 2}, 6, 1, 1045, "AA"},
-        {{2021, 1, 3}, 7, 1, 1045, "AA"},
-        {{2021, 1, 4}, 1, 1, 1045, "AA"},
-        {{2021, 1, 5}, 2, 1, 1045, "AA"},
-        {{2021, 1, 6}, 3, 1, 1045, "AA"},
-        {{2021, 1, 7}, 4, 2, 1045, "BA"},
-        {{2021, 1, 8}, 5, 2, 1045, "BA"},
-        {{2021, 1, 9}, 6, 2, 1046, "BB"},
-        {{2021, 1, 10}, 7, 2, 1046, "BB"},
+        {{2020, 12, 28}, 1, 52, 1044, 53, "BB"},
+        {{2020, 12, 29}, 2, 53, 1044, 53, "AB"},
+        {{2020, 12, 30}, 3, 53, 1044, 53, "AB"},
+        {{2020, 12, 31}, 4, 53, 1044, 53, "AB"},
+        {{2021, 1, 1}, 5, 1, 1044, 53, "AB"},
+        {{2021, 1, 2}, 6, 1, 1045, 1, "AA"},
+        {{2021, 1, 3}, 7, 1, 1045, 1, "AA"},
+        {{2021, 1, 4}, 1, 1, 1045, 1, "AA"},
+        {{2021, 1, 5}, 2, 1, 1045, 1, "AA"},
+        {{2021, 1, 6}, 3, 1, 1045, 1, "AA"},
+        {{2021, 1, 7}, 4, 2, 1045, 1, "BA"},
+        {{2021, 1, 8}, 5, 2, 1045, 1, "BA"},
+        {{2021, 1, 9}, 6, 2, 1046, 2, "BB"},
+        {{2021, 1, 10}, 7, 2, 1046, 2, "BB"},
     };
     for (const Day& d : days)
         for (bool evenWeekIsB : {true, false})
             for (bool mondayWeeks : {false, true}) {
                 SCOPED_TRACE(testing::Message() << d.date.Year << "-" << d.date.Month << "-" << d.date.Day << " even B "
                                                 << evenWeekIsB << " Monday " << mondayWeeks);
-                const TWeekOfDate week = WeekOfDate(d.date, {evenWeekIsB, mondayWeeks});
+                const TDayInfo day = TSchoolCalendar({evenWeekIsB, mondayWeeks}).Day(d.date);
                 const int number = mondayWeeks ? d.mondayWeek : d.dayOfYearWeek;
                 const char evenBLetter = d.letters[mondayWeeks ? 1 : 0];
-                EXPECT_EQ(week.WeekNumber, number);
-                EXPECT_EQ(week.Letter, evenWeekIsB ? evenBLetter : (evenBLetter == 'A' ? 'B' : 'A'));
-                EXPECT_EQ(week.ParityWord, number % 2 != 0 ? TText::OddWeek : TText::EvenWeek);
-                EXPECT_EQ(week.Weekday, d.weekday);
-                EXPECT_EQ(week.MarkerShown, d.weekday <= 5);
+                EXPECT_EQ(day.RuleWeek, number);
+                EXPECT_EQ(day.Letter, evenWeekIsB ? evenBLetter : (evenBLetter == 'A' ? 'B' : 'A'));
+                const int parityWeek = mondayWeeks ? d.isoWeek : d.dayOfYearWeek;
+                EXPECT_EQ(day.ParityWord, parityWeek % 2 != 0 ? TText::OddWeek : TText::EvenWeek);
+                EXPECT_EQ(day.Weekday, d.weekday);
+                EXPECT_EQ(day.SchoolDay, d.weekday <= 5);
             }
 }
 
@@ -119,9 +123,9 @@ TEST_F(RefreshTest, WorksOutTheWeekTheTitleAndTheTextsOfADay) {
         const TRefresh r = PrepareRefresh(c.date);
         EXPECT_EQ(r.Language, TLanguageResult::Resolved);
         EXPECT_EQ(r.Timetable, TTimetableOutcome::Read);
-        EXPECT_EQ(r.Week.Letter, c.letter);
-        EXPECT_EQ(r.Week.Weekday, c.weekday);
-        EXPECT_EQ(r.Week.MarkerShown, c.marker);
+        EXPECT_EQ(r.Day.Letter, c.letter);
+        EXPECT_EQ(r.Day.Weekday, c.weekday);
+        EXPECT_EQ(r.Day.SchoolDay, c.marker);
         EXPECT_EQ(r.Title, c.title);
         EXPECT_EQ(r.Texts[TText::EditCaption], std::string(c.language) == "English" ? "Edit" : "Szerkeszt\xE9s");
         // The program's state is the refresh's.
@@ -170,7 +174,7 @@ TEST_F(RefreshTest, MondayWeeksFromTheSettings) {
         EXPECT_EQ(MondayWeeks, monday);
         EXPECT_EQ(WeekRuleInUse().MondayWeeks, monday);
         EXPECT_EQ(r.Title, c.title);
-        EXPECT_EQ(r.Week.Letter, std::string(c.title).find("/A ") != std::string::npos ? 'A' : 'B');
+        EXPECT_EQ(r.Day.Letter, std::string(c.title).find("/A ") != std::string::npos ? 'A' : 'B');
     }
 }
 

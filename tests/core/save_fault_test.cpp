@@ -174,11 +174,10 @@ TEST_F(SaveFaultTest, EveryCallOfASaveKilledOrFailing) {
     const std::string oldIni = "[Default]\r\nNyelv=" + longValue + "\r\nDBFN=t.dat\r\n";
     const std::string newIni = "[Default]\r\nNyelv=Magyar\r\nDBFN=t.dat\r\n";
     // A change for one date; the save also drops a change more than 30 days past.
-    SetClock([] { return TMoment{{2027, 1, 12}, {}}; });
     const std::string changes = Path(DayChangesName).string();
     const std::string oldChanges = "[2026-11-02]\r\n1=aged out at this save\r\n[2027-01-11]\r\n5=\r\n";
     const std::string newChanges = "[2027-01-11]\r\n5=\r\n[2027-01-12]\r\n3=Fizika 12\r\n";
-    auto setChange = [&] { SetDayChange(changes, {2027, 1, 12}, 2, "Fizika 12"); };
+    auto setChange = [&] { SetDayChange(changes, {2027, 1, 12}, 2, "Fizika 12", {2027, 1, 12}); };
     // The seven lesson times: all old or all new, never some of each.
     TLessonTimes newTimes;
     std::string oldTimesIni = "[Default]\r\nDBFN=t.dat\r\n[Csenget\xE9s]\r\n", newTimesIni = oldTimesIni;

@@ -1,6 +1,6 @@
 #include "ini.hpp"
 #include "refresh.hpp"
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 #include "test_util.hpp"
 
 #include <chrono>
@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Text(const TDate& d) { return FormatDate(d); }
+std::string Text(const TDate& d) { return FormatIsoDate(d); }
 
 // The school year 2026/27 as a school's plan gives it: autumn, winter and spring breaks,
 // a one-day holiday, a make-up Saturday that runs as Monday in its own week's letter, one
@@ -85,14 +85,11 @@ TEST(SchoolYearDayInfo, WithoutAYearTheRulesAlone) {
         for (bool mondayWeeks : {false, true})
             for (bool evenWeekIsB : {true, false}) {
                 const TWeekRule rule{evenWeekIsB, mondayWeeks};
-                const TDayInfo day = DayInfo(date, rule, nullptr);
-                const TWeekOfDate week = WeekOfDate(date, rule);
-                ASSERT_EQ(day.Letter, week.Letter) << Text(date) << mondayWeeks << evenWeekIsB;
+                const TDayInfo day = TSchoolCalendar(rule).Day(date);
                 ASSERT_EQ(day.Weekday, iso);
-                ASSERT_EQ(day.SchoolDay, week.MarkerShown);
+                ASSERT_EQ(day.SchoolDay, iso <= 5);
                 ASSERT_EQ(day.LessonWeekday, iso <= 5 ? iso : 0);
                 ASSERT_TRUE(day.BreakName.empty());
-                ASSERT_EQ(day.RuleWeek, week.WeekNumber);
                 // The week shown: this one, or under Monday weeks at the weekend the next.
                 const sys_days monday = d - (wd - Monday) + (mondayWeeks && iso >= 6 ? days(7) : days(0));
                 const year_month_day m(monday);
@@ -102,8 +99,14 @@ TEST(SchoolYearDayInfo, WithoutAYearTheRulesAlone) {
                 const sys_days jan1 = sys_days(year_month_day(thursday).year() / 1 / 1);
                 const int isoWeek = int((thursday - jan1).count() / 7 + 1);
                 ASSERT_EQ(day.IsoWeek, isoWeek) << Text(date);
-                ASSERT_EQ(day.ParityWord, (mondayWeeks ? isoWeek : week.WeekNumber) % 2 ? TText::OddWeek
-                                                                                         : TText::EvenWeek);
+                // The rule's own count: the day of the year div 7 + 1, or whole weeks from
+                // Monday 1 January 2001, week 1; the letter is A when the count's oddness
+                // matches "even weeks are B".
+                const int ruleWeek = mondayWeeks ? int((monday - sys_days(2001y / 1 / 1)).count() / 7 + 1)
+                                                 : int((d - sys_days(ymd.year() / 1 / 1)).count() + 1) / 7 + 1;
+                ASSERT_EQ(day.RuleWeek, ruleWeek) << Text(date);
+                ASSERT_EQ(day.Letter, (ruleWeek % 2 != 0) == evenWeekIsB ? 'A' : 'B') << Text(date);
+                ASSERT_EQ(day.ParityWord, (mondayWeeks ? isoWeek : ruleWeek) % 2 ? TText::OddWeek : TText::EvenWeek);
             }
     }
 }
@@ -172,7 +175,7 @@ TEST_F(SchoolYearTest, TheWholeYearUnderBothBreakRules) {
                 for (bool mondayWeeks : {false, true}) {
                     // While the file is there, the settings' rule plays no part.
                     SCOPED_TRACE(Text(d.date) + (hold ? " hold" : " go on"));
-                    const TDayInfo day = DayInfo(d.date, {evenWeekIsB, mondayWeeks}, &*read.Year);
+                    const TDayInfo day = TSchoolCalendar({evenWeekIsB, mondayWeeks}, read.Year).Day(d.date);
                     EXPECT_EQ(day.SchoolDay, d.school);
                     EXPECT_EQ(day.BreakName, d.breakName);
                     EXPECT_EQ(day.LessonWeekday, d.lessonWeekday);
@@ -185,8 +188,8 @@ TEST_F(SchoolYearTest, TheWholeYearUnderBothBreakRules) {
         // After the last day the weeks go on as Monday weeks by the settings' parity.
         for (TDate date : {TDate{2027, 6, 19}, TDate{2027, 6, 21}, TDate{2027, 8, 30}})
             for (bool evenWeekIsB : {true, false}) {
-                const TDayInfo day = DayInfo(date, {evenWeekIsB, false}, &*read.Year);
-                const TDayInfo monday = DayInfo(date, {evenWeekIsB, true}, nullptr);
+                const TDayInfo day = TSchoolCalendar({evenWeekIsB, false}, read.Year).Day(date);
+                const TDayInfo monday = TSchoolCalendar({evenWeekIsB, true}).Day(date);
                 EXPECT_FALSE(day.SchoolDay);
                 EXPECT_EQ(day.Letter, monday.Letter);
                 EXPECT_EQ(day.ShownMonday, monday.ShownMonday);
@@ -194,7 +197,7 @@ TEST_F(SchoolYearTest, TheWholeYearUnderBothBreakRules) {
         // Every school day of the year: lessons of a weekday, and a letter.
         int schoolDays = 0;
         for (TDate date = read.Year->FirstDay; date <= read.Year->LastDay; date = AddDays(date, 1)) {
-            const TDayInfo day = DayInfo(date, {}, &*read.Year);
+            const TDayInfo day = TSchoolCalendar({}, read.Year).Day(date);
             EXPECT_TRUE(day.Letter == 'A' || day.Letter == 'B');
             EXPECT_EQ(day.SchoolDay, day.LessonWeekday != 0);
             EXPECT_TRUE(!day.SchoolDay || day.BreakName.empty());
@@ -211,7 +214,8 @@ TEST_F(SchoolYearTest, TheWholeYearUnderBothBreakRules) {
 TEST_F(SchoolYearTest, EveryWeekOfTheYear) {
     WriteBytes(Path("tanev.ini"), YearFile(Hold));
     const TSchoolYear year = *ReadSchoolYear(Path("tanev.ini").string()).Year;
-    const std::vector<TYearWeek> weeks = YearWeeks(year);
+    const TSchoolCalendar calendar({}, year);
+    const std::vector<TYearWeek> weeks = calendar.YearWeeks();
     ASSERT_EQ(weeks.size(), 42u); // 31 August 2026 to 14 June 2027
     EXPECT_EQ(weeks.front().Monday, (TDate{2026, 8, 31}));
     EXPECT_EQ(weeks.back().Monday, (TDate{2027, 6, 14}));
@@ -221,7 +225,7 @@ TEST_F(SchoolYearTest, EveryWeekOfTheYear) {
         EXPECT_EQ(w.IsoWeek, IsoWeekNumber(w.Monday));
         // The week's letter is the one its school days show.
         for (int d = 0; d < 7; ++d) {
-            const TDayInfo day = DayInfo(AddDays(w.Monday, d), {}, &year);
+            const TDayInfo day = calendar.Day(AddDays(w.Monday, d));
             if (day.SchoolDay && !day.MakeUpDay) {
                 EXPECT_EQ(day.Letter, w.Letter);
             }

@@ -134,18 +134,18 @@ TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
 }
 
 TEST_F(TimetableTest, WeekEmptinessIgnoresSlotEight) {
-    EXPECT_TRUE(IsWeekEmpty('A'));
+    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'A'));
     WorkTable.Weeks[0].Days[3].Lessons[7].Length = 9;
-    EXPECT_TRUE(IsWeekEmpty('A'));
+    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'A'));
     SetLesson(WorkTable, 'A', 4, 6, "x");
-    EXPECT_FALSE(IsWeekEmpty('A'));
-    EXPECT_TRUE(IsWeekEmpty('B'));
+    EXPECT_FALSE(IsWeekEmpty(WorkTable, 'A'));
+    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'B'));
 }
 
 TEST_F(TimetableTest, CopyWeekCopiesAllOfIt) {
     const std::string record = NoisyRecord();
     std::memcpy(&WorkTable, record.data(), record.size());
-    CopyWeek('B', 'A');
+    CopyWeek(WorkTable, 'B', 'A');
     EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[0], record.data() + 840, 840));
     EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[1], record.data() + 840, 840));
 }

@@ -161,7 +161,7 @@ private slots:
         for (const Day& d : days) {
             SetNow(d.date);
             Tick(*form);
-            const QString date = QString::fromStdString(FormatDate(d.date));
+            const QString date = QString::fromStdString(FormatIsoDate(d.date));
             QVERIFY2(TitleDay(*form) == d.title, qPrintable(date + ": " + form->windowTitle()));
             QVERIFY2(ShownLetter(*form) == QString(QLatin1Char(d.letters[hold ? 1 : 0])), qPrintable(date));
             QVERIFY2(MarkedColumn(*form) == d.column, qPrintable(date));

@@ -67,13 +67,14 @@ class RemindersTest : public QObject {
         TDaySource source;
         source.Times = LoadLessonTimes();
         source.LeadMinutes = LoadReminderLead();
-        source.TeachingDay = [](const TDate& date) -> std::optional<TTeachingDay> {
-            if (date == BreakDay || IsoWeekday(date) > 5) return std::nullopt;
-            return TeachingDays({true, false}, nullptr)(date);
-        };
+        TSchoolYear year;
+        year.FirstDay = {2025, 1, 13};
+        year.LastDay = {2025, 6, 20};
+        year.BreakDays = {{"Sz\xFCnet", {BreakDay, BreakDay}}};
+        source.Calendar = TSchoolCalendar({true, false}, year);
         source.Lesson = [this](const TDate& date, const TTeachingDay& day, int lesson) {
             if (date == SchoolDay && Changes.count(lesson)) return Changes.at(lesson);
-            return TimetableLessons(Table)(date, day, lesson);
+            return LessonOn(Table, {}, date, day, lesson);
         };
         return source;
     }

@@ -28,7 +28,7 @@ struct TPrintedPage {
 // current on it and the lesson times, worked out as the window's refresh does; the
 // caller adds the lessons. The program's own; what follows is the print module's
 // (print_module.hpp).
-TPrintedPage PageOfDate(const TDate& today, const TWeekRule& rule, const TSchoolYear* year = nullptr);
+TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar);
 
 // Paints the page over the whole of the device: black on white, whatever was there.
 // False when the device cannot be painted on.

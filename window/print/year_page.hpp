@@ -2,7 +2,7 @@
 // number, the letter, the breaks), the page a school pins on the wall.
 #pragma once
 
-#include "school_year.hpp"
+#include "school_calendar.hpp"
 
 #include <QDate>
 #include <QList>
@@ -25,8 +25,8 @@ struct TPrintedYear {
 
 // The rows of the year, worded in the language in use: a week without a letter shows a
 // dash, and a make-up day is named with the weekday it runs as. The program's own; what
-// follows is the print module's.
-TPrintedYear YearOfPrint(const TSchoolYear& year, const TDate& today);
+// follows is the print module's. The calendar must have a school year.
+TPrintedYear YearOfPrint(const TSchoolCalendar& calendar, const TDate& today);
 
 // Paints the page over the whole of the device. False when it cannot be painted on.
 bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year);

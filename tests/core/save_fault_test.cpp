@@ -312,7 +312,7 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
             SCOPED_TRACE(testing::Message() << (error ? std::strerror(error) : "killed") << " at call " << at);
             fs::remove_all(share);
             fs::remove_all(subDir);
-            fs::copy(before + "/share", share);
+            fs::copy(before + "/share", share, fs::copy_options::recursive);
             fs::copy(before + "/sub", subDir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
             ASSERT_TRUE(setIsOneOf(oldManifest, newManifest));
 

@@ -77,10 +77,11 @@ enum TLabel {
 
 QString DateText(const TDate& d) { return FromAnsi(FormatIsoDate(d)); }
 
-// Date cells are typed in either form, or picked from a calendar.
+// Date cells are typed in either form, or picked from a calendar that opens on the
+// cell's date, or else on today.
 class TDateDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TDateDelegate(const TDate& today, QObject* parent) : QStyledItemDelegate(parent), Today(ToQDate(today)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* edit = new QDateEdit(parent);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -89,11 +90,14 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const std::optional<TDate> d = ParseDate(ToAnsi(index.data().toString()));
-        static_cast<QDateEdit*>(editor)->setDate(d ? ToQDate(*d) : QDate::currentDate());
+        static_cast<QDateEdit*>(editor)->setDate(d ? ToQDate(*d) : Today);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         model->setData(index, DateText(FromQDate(static_cast<QDateEdit*>(editor)->date())));
     }
+
+private:
+    QDate Today;
 };
 
 // A cell that takes one of a few texts.
@@ -141,19 +145,19 @@ public:
 
         const QStringList letters = {Labels[OwnWeekLetter], QStringLiteral("A"), QStringLiteral("B")};
         Breaks = Table("Breaks", BreaksLabel, {NameColumn, FromColumn, ToColumn});
-        Breaks->setItemDelegateForColumn(1, new TDateDelegate(Breaks));
-        Breaks->setItemDelegateForColumn(2, new TDateDelegate(Breaks));
+        Breaks->setItemDelegateForColumn(1, new TDateDelegate(today.Date, Breaks));
+        Breaks->setItemDelegateForColumn(2, new TDateDelegate(today.Date, Breaks));
         for (const TSchoolBreak& b : year.BreakDays)
             AddRowTo(Breaks, {FromAnsi(b.Name), DateText(b.Days.First), DateText(b.Days.Last)});
         MakeUps = Table("MakeUpDays", MakeUpLabel, {DateColumn, RunsAsColumn, LetterColumn});
-        MakeUps->setItemDelegateForColumn(0, new TDateDelegate(MakeUps));
+        MakeUps->setItemDelegateForColumn(0, new TDateDelegate(today.Date, MakeUps));
         MakeUps->setItemDelegateForColumn(1, new TChoiceDelegate(DayNames, MakeUps));
         MakeUps->setItemDelegateForColumn(2, new TChoiceDelegate(letters, MakeUps));
         for (const TMakeUpDay& m : year.MakeUpDays)
             AddRowTo(MakeUps, {DateText(m.Date), DayNames.value(m.Weekday - 1),
                                m.Letter ? QString(QLatin1Char(m.Letter)) : letters[0]});
         Weeks = Table("WeekLetters", WeeksLabel, {MondayColumn, LetterColumn});
-        Weeks->setItemDelegateForColumn(0, new TDateDelegate(Weeks));
+        Weeks->setItemDelegateForColumn(0, new TDateDelegate(today.Date, Weeks));
         Weeks->setItemDelegateForColumn(1, new TChoiceDelegate({QStringLiteral("A"), QStringLiteral("B")}, Weeks));
         for (const TWeekLetter& w : year.WeekLetters)
             AddRowTo(Weeks, {DateText(w.Monday), QString(QLatin1Char(w.Letter))});

@@ -28,20 +28,6 @@ namespace {
 const std::time_t FirstTime = std::time(nullptr) / 3600 * 3600 - 24 * 3600;
 const std::time_t SecondTime = FirstTime + 900;
 
-// Acts on the next modal dialog of that type once it is open.
-template <class T> void AnswerDialog(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog) act(dialog);
-    });
-    timer->start();
-}
-
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -99,7 +85,7 @@ private slots:
         QDir().mkpath(folder);
         auto form = StartEditing(TwoWeekDataFile());
         QVERIFY(!Mapped("libQt6Network.so"));
-        AnswerDialog<TPublishDialog>([&](TPublishDialog* dialog) {
+        AnswerDialog<TPublishDialog>(form.get(), [&](TPublishDialog* dialog) {
             dialog->FolderField()->setText(folder);
             dialog->accept();
         });
@@ -152,7 +138,7 @@ private slots:
         Dir->Write(DayChangesName, "[2025-01-15]\r\n2=Sajat\r\n");
         auto form = StartForm(Boxes);
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
-        AnswerDialog<TSubscribeDialog>([&](TSubscribeDialog* dialog) {
+        AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
             dialog->SourceField()->setText(folder);
             dialog->accept();
         });
@@ -209,7 +195,7 @@ private slots:
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime + 1800));
 
-        AnswerDialog<TSubscribeDialog>([](TSubscribeDialog* dialog) {
+        AnswerDialog<TSubscribeDialog>(form.get(), [](TSubscribeDialog* dialog) {
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
         });

@@ -127,8 +127,8 @@ void TSharing::CheckOnNewDay(const TDate& today) {
     if (FollowTimer->isActive() && today != CheckedOn) Check(today); // a folder's is done at once
 }
 
-// A check ends from the event loop (an address) or at once (a folder). Its outcome is
-// shown quietly: a failure only marks the window, whatever started the check.
+// A check ends from the event loop, never while it is asked for. Its outcome is shown
+// quietly: a failure only marks the window, whatever started the check.
 void TSharing::Check(const TDate& today) {
     if (Source.empty() || Handlers.HasEnded()) return;
     // A check asked for while one runs comes right after it: none is lost.
@@ -144,10 +144,12 @@ void TSharing::Check(const TDate& today) {
     try {
         CheckSubscription(Subscription, [sharing](const TCheckOutcome& outcome) {
             if (!sharing) return;
-            sharing->CheckRunning = false;
-            if (sharing->CheckAgain) QTimer::singleShot(0, sharing, [sharing] {
-                if (sharing) sharing->Check(Today());
-            });
+            if (!outcome.Late) { // a late one is of a check already over
+                sharing->CheckRunning = false;
+                if (sharing->CheckAgain) QTimer::singleShot(0, sharing, [sharing] {
+                    if (sharing) sharing->Check(Today());
+                });
+            }
             if (outcome.Taken) sharing->NewPublication = true;
             // Inside another handler (its dialog open) the refresh waits until it returns.
             sharing->Handlers.Guard([&] {

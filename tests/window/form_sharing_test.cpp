@@ -10,6 +10,7 @@
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
+#include "stalled_share.hpp"
 #include "subscription_check.hpp"
 #include "web_server.hpp"
 
@@ -143,7 +144,7 @@ private slots:
             dialog->accept();
         });
         MenuItem(*form, "Feliratkozas1")->trigger();
-        QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
+        QTRY_COMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
         QVERIFY(!MondayFirst(*form).isEmpty());
         QVERIFY(Label(*form, "Frissitve")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
@@ -205,6 +206,31 @@ private slots:
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
+    }
+
+    // A share that stops answering holds nothing: the window shows and answers at once,
+    // and the timer's check asked for meanwhile follows the one on its way.
+    void aStalledShareFreezesNothing() {
+        const QString folder = Dir->Path("share");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        StalledShare::Stall(folder);
+        auto form = StartForm(Boxes);
+        QTRY_COMPARE(StalledShare::Opens(), 1);
+        QVERIFY(!StalledShare::OnWindowThread());
+        const QString exitCaption = Button(*form, "exitbutton")->text();
+        MenuItem(*form, "Angol1")->trigger();
+        QVERIFY(Button(*form, "exitbutton")->text() != exitCaption);
+        CheckNow(*form);
+        QTest::qWait(50);
+        QCOMPARE(StalledShare::Opens(), 1); // no second reader on the share
+        StalledShare::Release();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QTRY_COMPARE(StalledShare::Opens(), 2);
+        QTRY_COMPARE(Find<QTimer>(*form, "FollowTimer")->interval(), 15 * 60 * 1000);
+        QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
     }
 
     // A subscription folder that others may write is neither read nor used: one box at

@@ -5,6 +5,7 @@
 #include "cp1250.hpp"
 #include "fetch_module.hpp"
 #include "publication.hpp"
+#include "stalled_share.hpp"
 #include "subscription_check.hpp"
 #include "web_server.hpp"
 
@@ -218,6 +219,56 @@ private slots:
         const TCheckOutcome outcome = Check(sub);
         QVERIFY2(Worded(TText::TooManyRedirects).match(outcome.Error).hasMatch(),
                  qPrintable(outcome.Error + QLatin1Char('\n') + server.Requests().join(QLatin1Char('\n'))));
+    }
+
+    // A chunked body that never ends is refused at the size cap as it arrives: the
+    // program takes no more of it than the cap and the buffers on the way hold.
+    void anEndlessBodyIsRefusedAtTheCap() {
+        TEndlessServer server;
+        TFetchRequest request;
+        request.Address = server.Address(QStringLiteral("pub/"));
+        request.MaxBytes = MaxPublishedSize;
+        std::optional<TFetchResult> result;
+        FetchModule().Fetch(
+            request, [](const QByteArray&) { return std::vector<std::string>{}; },
+            [&](const TFetchResult& r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QCOMPARE(int(result->Error), int(TText::PublishedTooLarge));
+        QTRY_VERIFY(server.HungUp());
+        QVERIFY2(server.Sent() < qint64(16) << 20, qPrintable(QString::number(server.Sent())));
+    }
+
+    // A share that stops answering holds the check no longer than its deadline, is read
+    // off the window's thread by one reader at a time, and a publication it gives at last
+    // is told late.
+    void aStalledShareMeetsTheDeadline() {
+        const QString share = Program->Path(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(share));
+        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(QFile::encodeName(share).toStdString());
+        StalledShare::Stall(share);
+        std::vector<TCheckOutcome> told;
+        const TCheckDone done = [&](const TCheckOutcome& outcome) { told.push_back(outcome); };
+        CheckSubscription(sub, done, 1000);
+        QVERIFY(told.empty()); // never while it is asked for
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(1), 10000);
+        QVERIFY2(Worded(TText::CheckTimedOut).match(told[0].Error).hasMatch(), qPrintable(told[0].Error));
+        QVERIFY(!told[0].Late);
+        QCOMPARE(CheckFailedText(sub), FillIn(Text(TText::CheckFailed), {told[0].Error}));
+        CheckSubscription(sub, done, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(2), 10000);
+        QCOMPARE(StalledShare::Opens(), 1); // the second waited for the first reader
+        QVERIFY(!StalledShare::OnWindowThread());
+
+        StalledShare::Release();
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(3), 10000);
+        QVERIFY(told[2].Late && told[2].Taken);
+        QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('s'));
+        QCOMPARE(CheckFailedText(sub), QString());
+        QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, finding nothing new
+        QTest::qWait(100);
+        QCOMPARE(told.size(), std::size_t(3));
     }
 
 private:

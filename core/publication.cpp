@@ -588,6 +588,8 @@ TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string
         for (const std::string& name : subscription.Changed(next))
             fetched[name] = ReadRequired(next.Folder.empty() ? dir.Get() : set.Get(), name,
                                          JoinPath(folder, next.PathOf(name)));
+        // Read off the window's thread, the folder may be one the user no longer follows.
+        if (subscription.Source() != folder) return TSubscription::TTaken::Unchanged;
         try {
             return subscription.Take(manifestBytes, fetched, now);
         } catch (const EPublicationError& e) {

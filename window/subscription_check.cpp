@@ -125,12 +125,13 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         }
         return paths;
     };
-    module->Fetch(request, plan, [subscription, done](const TFetchResult& result) {
+    module->Fetch(request, plan, [subscription, source, done](const TFetchResult& result) {
         TSubscription sub = subscription;
         TSubscription::TTaken taken = TSubscription::TTaken::Unchanged;
         try {
             if (result.Error != TText{}) throw EWordedError(result.Error, result.ErrorArgs);
-            if (!result.NotModified) {
+            // The user may have followed another publication, or none, meanwhile.
+            if (!result.NotModified && sub.Source() == source) {
                 std::map<std::string, std::string> files;
                 for (const auto& [path, bytes] : result.Files) files[path.substr(path.rfind('/') + 1)] = bytes;
                 taken = sub.Take(result.Manifest.toStdString(), files, std::time(nullptr));

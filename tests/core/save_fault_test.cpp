@@ -299,9 +299,11 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
     fs::create_directory(before + "/share");
     const std::string oldManifest = [&] {
         const std::string bytes = publish(before + "/share", 'o', 1799736000);
+        fs::copy(before + "/share", share, fs::copy_options::recursive); // taken from where it is followed
         TSubscription sub(before + "/sub");
         sub.Subscribe(share);
-        EXPECT_EQ(CheckFolder(sub, before + "/share", 1799736000 + 3600), TSubscription::TTaken::New);
+        EXPECT_EQ(CheckFolder(sub, share, 1799736000 + 3600), TSubscription::TTaken::New);
+        fs::remove_all(share);
         return bytes;
     }();
     const std::string newManifest = publish(before + "/share", 'n', 1799736900);

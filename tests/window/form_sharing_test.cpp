@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -216,6 +217,7 @@ private slots:
         Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
         Dir->Write(DataFile, TwoWeekDataFile());
         TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
         StalledShare::Stall(folder);
         auto form = StartForm(Boxes);
         QTRY_COMPARE(StalledShare::Opens(), 1);

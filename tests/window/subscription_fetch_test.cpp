@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -247,6 +248,7 @@ private slots:
         Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
         sub.Subscribe(QFile::encodeName(share).toStdString());
+        const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
         StalledShare::Stall(share);
         std::vector<TCheckOutcome> told;
         const TCheckDone done = [&](const TCheckOutcome& outcome) { told.push_back(outcome); };
@@ -269,6 +271,20 @@ private slots:
         QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, finding nothing new
         QTest::qWait(100);
         QCOMPARE(told.size(), std::size_t(3));
+
+        // Followed no more by the time the share answers: nothing of it is taken.
+        Publish(QFile::encodeName(share).toStdString(), Files('t'), PublishedAt + 900);
+        StalledShare::Stall(share);
+        CheckSubscription(sub, done, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(4), 10000);
+        const QString other = Program->Path(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        sub.Subscribe(QFile::encodeName(other).toStdString());
+        StalledShare::Release();
+        CheckSubscription(sub, done); // waits for the stalled reader
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(5), 10000);
+        QVERIFY(!told[4].Late && !told[4].Taken);
+        QCOMPARE(sub.CurrentSetDir(), std::string());
     }
 
 private:

@@ -70,6 +70,7 @@ void CheckFolderAside(const TSubscription& subscription, const std::string& sour
         // Queued: told in the window's thread, which owns the application object.
         QObject::connect(reader, &QThread::finished, QCoreApplication::instance(), [=] {
             reader->deleteLater();
+            FolderReader = nullptr;
             if (auto next = std::exchange(NextFolderCheck, {})) next();
             if (state->Told) {
                 // Told it ran out of time; a publication it took after all is shown.

@@ -22,11 +22,11 @@ namespace {
 
 std::mutex FolderLock;
 std::string Folder; // the share, as /proc names it
-std::atomic<bool> Stalled{false}, FromWindowThread{false};
+std::atomic<bool> Watched{false}, Stalled{false}, FromWindowThread{false};
 std::atomic<int> Count{0};
 
 bool IsSharesManifest(int dirFd, const char* name) {
-    if (!Stalled || dirFd < 0 || std::strcmp(name, ManifestName) != 0) return false;
+    if (!Watched || dirFd < 0 || std::strcmp(name, ManifestName) != 0) return false;
     char path[PATH_MAX];
     const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
     const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
@@ -63,6 +63,7 @@ void Stall(const QString& folder) {
     }
     Count = 0;
     FromWindowThread = false;
+    Watched = true;
     Stalled = true;
 }
 

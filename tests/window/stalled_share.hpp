@@ -9,7 +9,7 @@ namespace StalledShare {
 
 void Stall(const QString& folder);
 void Release();
-// Opens of the manifest that began since Stall, and whether one came from the window's thread.
+// Opens of the manifest since Stall, released or not, and whether one came from the window's thread.
 int Opens();
 bool OnWindowThread();
 

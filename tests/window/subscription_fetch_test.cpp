@@ -268,22 +268,23 @@ private slots:
         QVERIFY(told[2].Late && told[2].Taken);
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('s'));
         QCOMPARE(CheckFailedText(sub), QString());
-        QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, finding nothing new
-        QTest::qWait(100);
-        QCOMPARE(told.size(), std::size_t(3));
+        QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, telling nothing
+        CheckSubscription(sub, done);          // follows it, finding nothing new
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(4), 10000);
+        QVERIFY(!told[3].Late && !told[3].Taken && told[3].Error.isEmpty());
 
         // Followed no more by the time the share answers: nothing of it is taken.
         Publish(QFile::encodeName(share).toStdString(), Files('t'), PublishedAt + 900);
         StalledShare::Stall(share);
         CheckSubscription(sub, done, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(4), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(5), 10000);
         const QString other = Program->Path(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(other));
         sub.Subscribe(QFile::encodeName(other).toStdString());
         StalledShare::Release();
         CheckSubscription(sub, done); // waits for the stalled reader
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(5), 10000);
-        QVERIFY(!told[4].Late && !told[4].Taken);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(6), 10000);
+        QVERIFY(!told[5].Late && !told[5].Taken);
         QCOMPARE(sub.CurrentSetDir(), std::string());
     }
 

@@ -124,7 +124,7 @@ void TSharing::ShowFollowed() {
 }
 
 void TSharing::CheckOnNewDay(const TDate& today) {
-    if (FollowTimer->isActive() && today != CheckedOn) Check(today); // a folder's is done at once
+    if (FollowTimer->isActive() && today != CheckedOn) Check(today);
 }
 
 // A check ends from the event loop, never while it is asked for. Its outcome is shown

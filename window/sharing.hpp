@@ -32,7 +32,7 @@ public:
     void PublicationShown() { NewPublication = false; }
     // When it was published, and a failed check's mark; the timer runs while following.
     void ShowFollowed();
-    // A check now, unless one is on its way; on a new day, when none ran that day yet.
+    // A check now, or right after the one on its way; on a new day, when none ran that day yet.
     void Check(const TDate& today);
     void CheckOnNewDay(const TDate& today);
     // A followed timetable is not edited here: says so, and true then.
@@ -51,7 +51,7 @@ private:
     QTimer* FollowTimer;     // runs while the user follows a publication
     TSubscription Subscription;
     std::string Source;      // the publication followed, as last read
-    bool CheckRunning = false;   // a check is on its way: none other is started
+    bool CheckRunning = false;   // a check is on its way: none other is started beside it
     bool CheckAgain = false;     // ... but one was asked for meanwhile: it follows
     bool UntrustedFolderToldOf = false; // a subscription folder not the user's own was reported
     bool NewPublication = false; // taken, not yet shown

@@ -91,7 +91,7 @@ void CheckFolderAside(const TSubscription& subscription, const std::string& sour
         reader->start();
     };
     if (FolderReader)
-        NextFolderCheck = start; // one before it, told already, waits no more
+        NextFolderCheck = start; // when the reader ends; one that waited before is told by its deadline
     else
         start();
 }

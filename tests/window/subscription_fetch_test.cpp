@@ -24,20 +24,32 @@ namespace {
 // A day before the real clock: a publication ahead of it would be refused.
 const std::time_t PublishedAt = std::time(nullptr) / 3600 * 3600 - 24 * 3600;
 
-TCheckOutcome Check(const TSubscription& subscription) {
-    std::optional<TCheckOutcome> outcome;
+// Starts something told once from the event loop, and waits for what it tells (30 s at most).
+template <class T> T Await(const std::function<void(const std::function<void(const T&)>&)>& start) {
+    std::optional<T> told;
     QEventLoop loop;
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     guard.start(30000);
-    CheckSubscription(subscription, [&](const TCheckOutcome& o) {
-        outcome = o;
+    start([&](const T& t) {
+        told = t;
         loop.quit();
     });
-    if (!outcome) loop.exec();
-    if (!outcome) qFatal("the check never ended");
-    return *outcome;
+    if (!told) loop.exec();
+    if (!told) qFatal("it never ended");
+    return *told;
+}
+
+TCheckOutcome Check(const TSubscription& subscription) {
+    return Await<TCheckOutcome>([&](const TCheckDone& done) { CheckSubscription(subscription, done); });
+}
+
+// The manifest alone, fetched through the module.
+TFetchResult FetchManifest(const TFetchRequest& request) {
+    return Await<TFetchResult>([&](const TFetchDone& done) {
+        FetchModule().Fetch(request, [](const QByteArray&) { return std::vector<std::string>{}; }, done);
+    });
 }
 
 // The text in the language in use, whatever fills it in.
@@ -205,14 +217,10 @@ private slots:
         request.Address = server.Address(QStringLiteral("pub/"));
         request.MaxBytes = MaxPublishedSize;
         request.DeadlineMs = 3000; // the window's is a minute
-        std::optional<TFetchResult> result;
-        FetchModule().Fetch(
-            request, [](const QByteArray&) { return std::vector<std::string>{}; },
-            [&](const TFetchResult& r) { result = r; });
         // Dripped whole, the manifest would take minutes; the stall timer never fires.
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
-        QCOMPARE(int(result->Error), int(TText::CheckTimedOut));
-        QCOMPARE(result->ErrorArgs.front(), std::string("3"));
+        const TFetchResult result = FetchManifest(request);
+        QCOMPARE(int(result.Error), int(TText::CheckTimedOut));
+        QCOMPARE(result.ErrorArgs.front(), std::string("3"));
         server.Fault(QStringLiteral("drip"), false);
 
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
@@ -229,12 +237,7 @@ private slots:
         TFetchRequest request;
         request.Address = server.Address(QStringLiteral("pub/"));
         request.MaxBytes = MaxPublishedSize;
-        std::optional<TFetchResult> result;
-        FetchModule().Fetch(
-            request, [](const QByteArray&) { return std::vector<std::string>{}; },
-            [&](const TFetchResult& r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
-        QCOMPARE(int(result->Error), int(TText::PublishedTooLarge));
+        QCOMPARE(int(FetchManifest(request).Error), int(TText::PublishedTooLarge));
         QTRY_VERIFY(server.HungUp());
         QVERIFY2(server.Sent() < qint64(16) << 20, qPrintable(QString::number(server.Sent())));
     }

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 4> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
-                                                       PublishedCalendar};
+constexpr std::array<std::string_view, 5> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
+                                                       PublishedCalendar, PublishedPage};
 constexpr char ManifestSection[] = "Kozzetetel";
 constexpr char FilesSection[] = "Fajlok";
 constexpr char StateSection[] = "Feliratkozas";
@@ -364,9 +364,10 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
     // Readers may still be at the last manifest: its set stays. Every other set, and the
     // manifest's temporary files, are a stopped publication's.
     const std::string keep = last ? last->Folder : "";
-    const std::string temporary = std::string(ManifestName) + ".tmp-";
+    const std::string temporary = std::string(ManifestName) + ".tmp-", pageTemporary = std::string(PublishedPage) + ".tmp-";
     for (const std::string& name : Entries(dir.Get()))
-        if ((IsSetName(name) && name != keep) || name.starts_with(temporary)) RemoveSet(dir.Get(), name);
+        if ((IsSetName(name) && name != keep) || name.starts_with(temporary) || name.starts_with(pageTemporary))
+            RemoveSet(dir.Get(), name);
     const std::string setPath = JoinPath(folder, manifest.Folder);
     if (Retried([&] { return ::mkdirat(dir.Get(), manifest.Folder.c_str(), 0777); }) != 0) Fail(errno, setPath);
     {
@@ -387,6 +388,9 @@ TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& 
         const timespec times[2] = {{0, UTIME_NOW}, {before.st_mtim.tv_sec + 1, 0}};
         if (::utimensat(AT_FDCWD, manifestPath.c_str(), times, 0) != 0) Fail(errno, manifestPath);
     }
+    // The page keeps one address for the phones that keep it: beside the manifest as well.
+    for (const TPublishedFile& f : files)
+        if (f.Name == PublishedPage) SafeReplaceFile(JoinPath(folder, PublishedPage), f.Bytes);
     return manifest;
 }
 

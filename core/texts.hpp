@@ -154,6 +154,16 @@ enum class TText : TextId {
     MoreProblems = 164, // after the first lines of a list: %1 more not shown
     CheckTimedOut = 165, // %1 seconds passed and the check of %2 had not ended
     TooManyRedirects = 166, // %1 the address that redirects again and again
+    // The published web page.
+    WebToday = 170,        // the heading of the reader's today
+    WebPreviousWeek = 171, // the button that shows the week before
+    WebNextWeek = 172,     // the button that shows the week after
+    WebOutsideRange = 173, // a date the page has no lessons for: %1 its first date, %2 its last
+    WebNoLessons = 174,    // a day without lessons
+    WebMakeUpDay = 175,    // a make-up day: %1 the name of the weekday whose lessons it runs
+    WebSavedCopy = 176,    // a saved copy of the page: %1 days and %2 hours since it was published
+    WebColumns = 177,      // the heads of the lessons' table, separated by |
+    WebChanged = 178,      // beside a lesson changed for the day
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -107,6 +107,11 @@ private slots:
         QVERIFY(manifest.Version > ParseManifest(firstManifest.toStdString()).Version);
         QVERIFY(manifest.Find(PublishedTimetable) && manifest.Find(PublishedCalendar));
         QVERIFY(ReadFile(Published(folder, PublishedCalendar)).startsWith("BEGIN:VCALENDAR"));
+        // The page carries the saved lesson on the dates that run it, at the folder's own
+        // address as well as in the set.
+        QVERIFY(manifest.Find(PublishedPage));
+        QVERIFY(ReadFile(folder + "/" + PublishedPage).contains("[\"Fizika\",0]"));
+        QCOMPARE(ReadFile(folder + "/" + PublishedPage), ReadFile(Published(folder, PublishedPage)));
         QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::SaveQuestion)});
 
         // A folder that is a file: the save is done, and one box names the folder.

@@ -177,6 +177,17 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
     const TManifest third = Publish(folder, set, 1799736000 + 60);
     EXPECT_GT(third.Version, second.Version);
     EXPECT_EQ(Listing(folder), (std::set<std::string>{"v" + std::to_string(third.Version), ManifestName}));
+    // The page for phones keeps the folder's address: in the set, and beside the manifest;
+    // what a publication stopped while writing it left goes.
+    auto withPage = set;
+    withPage.push_back({PublishedPage, "<!DOCTYPE html>"});
+    WriteBytes(folder / "index.html.tmp-Ab12Cd34", "stopped");
+    const TManifest fourth = Publish(folder, withPage, 1799736000 + 120);
+    EXPECT_EQ(ReadBytes(folder / PublishedPage), "<!DOCTYPE html>");
+    EXPECT_EQ(ReadBytes(folder / fourth.PathOf(PublishedPage)), "<!DOCTYPE html>");
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"v" + std::to_string(third.Version),
+                                                      "v" + std::to_string(fourth.Version), ManifestName,
+                                                      PublishedPage}));
     // A name in the manifest's folder key that is a path is refused.
     EXPECT_THROW(ParseManifest(ManifestBytes(TManifest{5, 1799736000, "../home", {{"orarend.dat", 1680, Sha}}})),
                  EPublicationError);

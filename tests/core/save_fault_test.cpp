@@ -359,7 +359,8 @@ TEST_F(SaveFaultTest, PublishingKilledOrFailing) {
     const std::string share = Path("share").string(), before = Path("before").string(), subDir = Path("sub").string();
     auto files = [](char fill) {
         return std::vector<TPublishedFile>{{PublishedTimetable, std::string(DataFileSize, fill)},
-                                           {PublishedYear, std::string(40, fill)}};
+                                           {PublishedYear, std::string(40, fill)},
+                                           {PublishedPage, std::string(30, fill)}};
     };
     fs::create_directory(before);
     const TManifest old = Publish(before, files('o'), 1799736000);
@@ -379,6 +380,9 @@ TEST_F(SaveFaultTest, PublishingKilledOrFailing) {
             const char fill = taken.Version == old.Version ? 'o' : 'n';
             EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedTimetable), std::string(DataFileSize, fill));
             EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedYear), std::string(40, fill));
+            // The page at the folder's address is the old one or the new one, whole.
+            const std::string page = ReadBytes(fs::path(share) / PublishedPage);
+            EXPECT_TRUE(page == std::string(30, 'o') || page == std::string(30, 'n')) << page;
             if (run.Struck.empty()) {
                 EXPECT_FALSE(run.Failed);
                 EXPECT_EQ(fill, 'n');
@@ -390,7 +394,7 @@ TEST_F(SaveFaultTest, PublishingKilledOrFailing) {
             }
             const TManifest next = Publish(share, files('m'), 1799737800);
             EXPECT_EQ(Listing(share),
-                      (std::set<std::string>{ManifestName, taken.Folder, "v" + std::to_string(next.Version)}))
+                      (std::set<std::string>{ManifestName, PublishedPage, taken.Folder, "v" + std::to_string(next.Version)}))
                 << run.Struck;
         }
         for (const char* call : {"mkdirat", "openat", "fsync", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;

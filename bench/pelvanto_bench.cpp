@@ -11,6 +11,8 @@
 #include "message_boxes.hpp"
 #include "program_paths.hpp"
 #include "refresh.hpp"
+#include "day_changes.hpp"
+#include "school_year.hpp"
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
 #include "timetable.hpp"
@@ -25,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -180,6 +183,64 @@ void BM_PlainWriteSync(benchmark::State& state) {
     }
 }
 
+// Files of nearly 1 MiB as a careless or hostile publisher may send them: each is read
+// and checked, against the floor of parsing the same bytes as an INI file.
+std::string Repeated(const std::string& head, const std::function<std::string(int)>& line) {
+    std::string text = head;
+    for (int i = 0; text.size() < 1000000; ++i) text += line(i);
+    return text;
+}
+
+std::string HostileFile(int kind) {
+    const std::string year = "[Tan\xE9v]\r\nEls\xF5 nap=2026-09-01\r\nUtols\xF3 nap=2027-06-18\r\n";
+    switch (kind) {
+    case 0: // one make-up day after another, most of them given twice
+        return Repeated(year + "[Munkanapok]\r\n", [](int i) {
+            return FormatIsoDate(AddDays({2026, 9, 5}, i % 280)) + "=" + std::to_string(1 + i % 5) + "\r\n";
+        });
+    case 1: // breaks that overlap each other
+        return Repeated(year + "[Sz\xFCnetek]\r\n", [](int i) {
+            return "Sz\xFCnet " + std::to_string(i) + "=2026-10-01..2027-05-" + std::to_string(10 + i % 18) + "\r\n";
+        });
+    case 2: // lines that are no dates
+        return Repeated(year + "[Hetek]\r\n", [](int i) { return "h\xE9t " + std::to_string(i) + "=A\r\n"; });
+    default: // one changed lesson after another, on the same few days, again and again
+        return Repeated("", [](int i) {
+            return "[2027-01-" + std::to_string(10 + i % 9) + "]\r\n1=Fizika\r\n1=K\xE9mia\r\n9=Rajz\r\n";
+        });
+    }
+}
+
+void BM_ReadHostileFile(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const std::string file = Path(kind == 3 ? "hostile-changes.ini" : "hostile-tanev.ini");
+    { std::FILE* f = std::fopen(file.c_str(), "wb"); const std::string text = HostileFile(kind);
+      std::fwrite(text.data(), 1, text.size(), f); std::fclose(f); }
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        // A new stamp for each round: the parse is never the cached one.
+        ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+        problems = kind == 3 ? ReadDayChanges(file).Problems.size() : ReadSchoolYear(file).Problems.size();
+        benchmark::DoNotOptimize(problems);
+    }
+    if (problems == 0) state.SkipWithError("the file gave no problems");
+}
+
+// The floor: the same bytes parsed once and every key of its sections read.
+void BM_ParseHostileFile(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const std::string text = HostileFile(kind);
+    for (auto _ : state) {
+        const TIniBytes ini(text);
+        std::size_t keys = 0;
+        for (const char* section : {"Munkanapok", "Sz\xFCnetek", "Hetek", "2027-01-10"})
+            for (const std::string& key : ini.ReadSection(section)) keys += ini.ReadString(section, key, "").size();
+        benchmark::DoNotOptimize(keys);
+    }
+}
+
+BENCHMARK(BM_ReadHostileFile)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseHostileFile)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshCore)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadThreeFiles)->UseRealTime()->Unit(benchmark::kMicrosecond);

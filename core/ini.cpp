@@ -338,6 +338,10 @@ std::string WithValue(const TIniText& ini, const std::string& section, const std
 
 } // namespace
 
+std::string TIniBytes::With(const std::string& section, const std::string& key, const std::string& value) const {
+    return WithValue(*static_cast<const TIniText*>(Text.get()), section, key, value);
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     WriteStrings(section, {{key, value}});
 }
@@ -385,3 +389,5 @@ void TIniFile::WriteWhole(const std::string& bytes) {
 }
 
 bool SameIniName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
+
+std::string IniNameKey(std::string_view name) { return Folded(name); }

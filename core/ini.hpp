@@ -64,6 +64,8 @@ private:
 // Whether two section or key names are the same one, as the INI layer matches them:
 // whatever the case of their Windows-1250 letters.
 bool SameIniName(std::string_view a, std::string_view b);
+// The form in which SameIniName compares names: equal forms, the same name.
+std::string IniNameKey(std::string_view name);
 
 // INI text held in memory (a file fetched from elsewhere), read as TIniFile reads a file.
 class TIniBytes {
@@ -71,6 +73,8 @@ public:
     explicit TIniBytes(std::string bytes);
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     std::vector<std::string> ReadSection(const std::string& section) const;
+    // The bytes with one key set, as TIniFile::WriteString would leave the file.
+    std::string With(const std::string& section, const std::string& key, const std::string& value) const;
 
 private:
     std::shared_ptr<const void> Text;

@@ -7,6 +7,7 @@
 //   [Kozzetetel]
 //   Verzio=1797000000      a number that grows with every publication
 //   Ido=2027-01-12T06:40:00Z
+//   Mappa=v1797000000      the folder that holds this publication's files
 //   [Fajlok]
 //   orarend.dat=1680 <SHA-256, 64 hexadecimal digits>
 //   ...
@@ -33,6 +34,12 @@ inline constexpr char PublishedCalendar[] = "orarend.ics";
 inline constexpr char PublishedPage[] = "index.html"; // the page a phone opens: web_page.hpp
 // No published file, nor the manifest, is larger.
 inline constexpr std::size_t MaxPublishedSize = 1 << 20;
+// A version runs ahead of its manifest's time by this much at most: a publisher's clock
+// put back by a day, or a publication a second for a day. Nothing later can be pinned
+// behind a version beyond it, and adding to one never overflows.
+inline constexpr std::int64_t MaxVersionLead = 24 * 60 * 60;
+// A manifest's time is ahead of the reader's clock by this much at most (clocks differ).
+inline constexpr std::time_t MaxClockLead = 24 * 60 * 60;
 
 // The only names a publication may carry: a name the manifest gives is never a path.
 bool IsPublishedName(std::string_view name);
@@ -47,8 +54,13 @@ struct TManifestEntry {
 struct TManifest {
     std::int64_t Version = 0;
     std::time_t Time = 0; // when it was published
+    // The folder of the publication's own that holds its files, "v<version>" (key Mappa);
+    // empty: the files lie beside the manifest, as the first publications had them.
+    std::string Folder;
     std::vector<TManifestEntry> Files;
     const TManifestEntry* Find(std::string_view name) const;
+    // Where a file of the publication lies, relative to its manifest: "v123/orarend.dat".
+    std::string PathOf(const std::string& name) const;
 };
 
 // A publication that is refused, worded by one of its texts (NotAPublication,
@@ -58,10 +70,18 @@ public:
     using EWordedError::EWordedError;
 };
 
+// The subscription's folder is not the user's own, or others may write to it, or it is
+// a link: nothing in it is read or removed. Worded with the folder and the fix.
+class EUntrustedFolder : public EWordedError {
+public:
+    using EWordedError::EWordedError;
+};
+
 std::string ManifestBytes(const TManifest& manifest);
 // The manifest's entries of names outside the allowed ones are left out. Throws
 // EPublicationError when the bytes are larger than MaxPublishedSize, lack a version, a
-// time or the timetable, or give an entry that is not a size and a checksum.
+// time or the timetable, give a version more than MaxVersionLead ahead of the time, or
+// an entry that is not a size and a checksum.
 TManifest ParseManifest(std::string_view bytes);
 
 // "2027-01-12 07:40": the time in the local time zone, as the window shows it.
@@ -78,10 +98,13 @@ struct TPublishedFile {
 // one exists but cannot be read, and when the timetable is missing.
 std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::string& yearFile,
                                        const std::string& changesFile, const std::string& calendarText);
-// Writes each file into the folder with the safe save, then the manifest: a reader that
-// finds the new manifest finds the new files. The version is above the folder's last
-// one and never below the time in seconds, so that it keeps growing even when the folder
-// lost its manifest. Throws EFileError; std::invalid_argument for a name not allowed.
+// Writes the files into a folder of the publication's own, v<version>, and only then
+// replaces the manifest that names it: a reader finds the old publication or the new
+// one, whole, whenever the publisher is stopped. The set before stays for readers still
+// at the old manifest, until the next publication removes it with whatever a stopped
+// one left. The version is above the folder's last one and never below the time in
+// seconds, so that it keeps growing even when the folder lost its manifest. Throws
+// EFileError; std::invalid_argument for a name not allowed.
 TManifest Publish(const std::string& folder, const std::vector<TPublishedFile>& files, std::time_t now);
 // The folder the user publishes to after each save, kept in the settings (section
 // Default, key Kozzetetel); empty when not publishing. Saving throws EIniFileException.
@@ -97,6 +120,10 @@ void SavePublishFolder(const std::string& folder);
 // A new set is written whole into a folder of its own, and only then does one rename
 // of the link make it the set in use: a crash at any moment leaves the old set or the
 // new one.
+// The folder may lie where others write (a program folder on a share): it is made with
+// mode 0700 and used only while it is a folder, not a link, of the user's own that no one
+// else may write to; every call throws EUntrustedFolder otherwise. Its entries are
+// reached from the folder opened once per call, never through a link.
 class TSubscription {
 public:
     explicit TSubscription(std::string dir) : Dir(std::move(dir)) {}
@@ -140,13 +167,15 @@ public:
     enum class TTaken { Unchanged, New };
     // Checks the publication, its files taken from fetched or, when unchanged, from the
     // set in use, and makes it the set in use. The manifest of the set in use again is
-    // Unchanged. Throws EPublicationError when it is refused and EFileError when the new
-    // set cannot be written; the set in use then stays.
-    TTaken Take(std::string_view manifestBytes, const std::map<std::string, std::string>& fetched);
+    // Unchanged. A publication whose time is more than MaxClockLead ahead of now is
+    // refused; a set in use of such a time binds no later version. Throws
+    // EPublicationError when it is refused and EFileError when the new set cannot be
+    // written; the set in use then stays.
+    TTaken Take(std::string_view manifestBytes, const std::map<std::string, std::string>& fetched, std::time_t now);
 
 private:
-    std::string StateFile() const;
-    void RemoveStaleSets(const std::string& keep) const;
+    std::string State(const char* key) const;
+    void SetState(const std::vector<std::pair<std::string, std::string>>& values) const;
     std::string Dir;
 };
 
@@ -156,7 +185,7 @@ std::string DefaultSubscriptionDir();
 // Reads a folder publication and takes it when it is newer. A manifest replaced while
 // the files were read (a publication under way) is read again once. Throws as Take does,
 // and EFileError when the folder cannot be read.
-TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder);
+TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string& folder, std::time_t now);
 
 // Reads a file of a publication, refusing one larger than MaxPublishedSize before
 // reading it. Throws EFileError (missing too) and EPublicationError.

@@ -24,6 +24,7 @@ public:
     explicit TFd(int fd = -1) : Fd(fd) {}
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    TFd(TFd&& other) noexcept : Fd(other.Fd) { other.Fd = -1; }
     ~TFd();
     int Get() const { return Fd; }
     // Closes now and reports the close's own failure, which may be a late write error.

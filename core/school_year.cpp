@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unordered_set>
 
 const char* const SchoolYearFileName = "tanev.ini";
 const char* const YearSection = "Tan\xE9v";
@@ -118,65 +119,75 @@ std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearPr
     }
     auto inYear = [&](const TDate& d) { return year.FirstDay <= d && d <= year.LastDay; };
 
+    // Which kept break holds each day of the year, and which dates and names are taken:
+    // each entry is checked against those before it in time linear in the file.
+    const long firstDay = DayNumber(year.FirstDay);
+    std::vector<int> breakOn(static_cast<std::size_t>(DayNumber(year.LastDay) - firstDay + 1), -1);
+    auto dayIndex = [&](const TDate& d) { return static_cast<std::size_t>(DayNumber(d) - firstDay); };
     std::vector<TSchoolBreak> breaks;
+    std::unordered_set<std::string> names;
     for (std::size_t i = 0; i < year.BreakDays.size(); ++i) {
         const TSchoolBreak& b = year.BreakDays[i];
         const int row = static_cast<int>(i);
-        const TSchoolBreak* clash = nullptr;
-        const TSchoolBreak* same = nullptr;
-        for (const TSchoolBreak& kept : breaks) {
-            if (!(b.Days.Last < kept.Days.First) && !(kept.Days.Last < b.Days.First) && !clash) clash = &kept;
-            if (SameIniName(kept.Name, b.Name)) same = &kept;
-        }
-        if (Trimmed(b.Name).empty())
+        if (Trimmed(b.Name).empty()) {
             problem(BreaksSection, b.Name, row, TYearFault::NoName);
-        else if (b.Days.Last < b.Days.First)
+        } else if (b.Days.Last < b.Days.First) {
             problem(BreaksSection, b.Name, row, TYearFault::LastBeforeFirst);
-        else if (!inYear(b.Days.First) || !inYear(b.Days.Last))
+        } else if (!inYear(b.Days.First) || !inYear(b.Days.Last)) {
             problem(BreaksSection, b.Name, row, TYearFault::OutsideYear);
-        else if (same)
+        } else if (names.count(IniNameKey(b.Name))) {
             problem(BreaksSection, b.Name, row, TYearFault::Twice);
-        else if (clash)
-            problem(BreaksSection, b.Name, row, TYearFault::Overlap, clash->Name);
-        else
+        } else {
+            // The first kept break it overlaps, as the file gives them.
+            int clash = -1;
+            for (std::size_t d = dayIndex(b.Days.First); d <= dayIndex(b.Days.Last); ++d)
+                if (breakOn[d] >= 0 && (clash < 0 || breakOn[d] < clash)) clash = breakOn[d];
+            if (clash >= 0) {
+                problem(BreaksSection, b.Name, row, TYearFault::Overlap, breaks[static_cast<std::size_t>(clash)].Name);
+                continue;
+            }
+            for (std::size_t d = dayIndex(b.Days.First); d <= dayIndex(b.Days.Last); ++d)
+                breakOn[d] = static_cast<int>(breaks.size());
+            names.insert(IniNameKey(b.Name));
             breaks.push_back(b);
+        }
     }
     year.BreakDays = std::move(breaks);
 
     std::vector<TMakeUpDay> makeUps;
+    std::vector<bool> madeUp(breakOn.size(), false);
     for (std::size_t i = 0; i < year.MakeUpDays.size(); ++i) {
         const TMakeUpDay& m = year.MakeUpDays[i];
         const int row = static_cast<int>(i);
-        bool twice = false;
-        for (const TMakeUpDay& kept : makeUps) twice = twice || kept.Date == m.Date;
-        const TSchoolBreak* in = BreakOn(year, m.Date);
         if (m.Weekday < 1 || m.Weekday > 5 || (m.Letter != 0 && m.Letter != 'A' && m.Letter != 'B'))
             problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::NotAWeekday);
         else if (!inYear(m.Date))
             problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::OutsideYear);
-        else if (twice)
+        else if (madeUp[dayIndex(m.Date)])
             problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::Twice);
-        else if (in)
-            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::Overlap, in->Name);
-        else
+        else if (const int in = breakOn[dayIndex(m.Date)]; in >= 0)
+            problem(MakeUpSection, FormatIsoDate(m.Date), row, TYearFault::Overlap,
+                    year.BreakDays[static_cast<std::size_t>(in)].Name);
+        else {
+            madeUp[dayIndex(m.Date)] = true;
             makeUps.push_back(m);
+        }
     }
     year.MakeUpDays = std::move(makeUps);
 
     std::vector<TWeekLetter> weeks;
     const TDate firstMonday = MondayOf(year.FirstDay), lastMonday = MondayOf(year.LastDay);
+    std::unordered_set<long> lettered;
     for (std::size_t i = 0; i < year.WeekLetters.size(); ++i) {
         const TWeekLetter& w = year.WeekLetters[i];
         const int row = static_cast<int>(i);
-        bool twice = false;
-        for (const TWeekLetter& kept : weeks) twice = twice || kept.Monday == w.Monday;
         if (w.Letter != 'A' && w.Letter != 'B')
             problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::NotALetter);
         else if (IsoWeekday(w.Monday) != 1)
             problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::NotAMonday);
         else if (w.Monday < firstMonday || lastMonday < w.Monday)
             problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::OutsideYear);
-        else if (twice)
+        else if (!lettered.insert(DayNumber(w.Monday)).second)
             problem(WeeksSection, FormatIsoDate(w.Monday), row, TYearFault::Twice);
         else
             weeks.push_back(w);
@@ -226,7 +237,15 @@ TSchoolYearRead ReadSchoolYear(const std::string& path) {
     struct stat st;
     if (path.empty() || (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))) return read;
     read.Exists = true;
-    const TIniFile ini(path);
+    // Read once: a file of many lines is not looked at again for each of them.
+    std::string bytes;
+    try {
+        ReadWholeFile(path, bytes, MaxTextFileSize);
+    } catch (const EFileError& e) {
+        const TWording told = ReadFailure(e, path);
+        throw EIniReadError(told.Text, told.Args);
+    }
+    const TIniBytes ini(std::move(bytes));
     auto& problems = read.Problems;
     auto problem = [&](const char* section, const std::string& key, int row, TYearFault fault) {
         problems.push_back({section, key, row, fault, {}});
@@ -237,10 +256,9 @@ TSchoolYearRead ReadSchoolYear(const std::string& path) {
     auto keysOf = [&](const char* section) {
         std::vector<std::string> keys = ini.ReadSection(section);
         std::vector<std::string> once;
+        std::unordered_set<std::string> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            bool seen = false;
-            for (const std::string& k : once) seen = seen || SameIniName(k, keys[i]);
-            if (seen)
+            if (!seen.insert(IniNameKey(keys[i])).second)
                 problem(section, keys[i], static_cast<int>(i), TYearFault::Twice);
             else
                 once.push_back(keys[i]);

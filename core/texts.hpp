@@ -147,6 +147,13 @@ enum class TText : TextId {
     FetchUnavailable = 147,      // the fetch module cannot be loaded: %1 the system's reason
     PublishFolderLabel = 148,    // the label of the publish dialog's field
     StopPublishingCaption = 149, // the publish dialog's button that stops publishing
+    SubscriptionFolderOfAnother = 160, // %1 a subscription folder that belongs to user %2
+    SubscriptionFolderOpen = 161, // %1 a subscription folder that others may write, %2 its mode
+    SubscriptionFolderNotPlain = 162, // %1 the subscription folder's name holds a link or a file
+    PublishedAhead = 163, // %1 the version, %2 the time of a publication ahead of this computer's clock
+    MoreProblems = 164, // after the first lines of a list: %1 more not shown
+    CheckTimedOut = 165, // %1 seconds passed and the check of %2 had not ended
+    TooManyRedirects = 166, // %1 the address that redirects again and again
     // The published web page.
     WebToday = 170,        // the heading of the reader's today
     WebPreviousWeek = 171, // the button that shows the week before

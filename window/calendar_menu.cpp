@@ -1,4 +1,5 @@
 #include "calendar_menu.hpp"
+#include "plain_text.hpp"
 
 #include "document.hpp"
 
@@ -46,7 +47,7 @@ std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDa
     lastDay->setCalendarPopup(true);
     lastDay->setMinimumDate(ToQDate(today));
     lastDay->setMaximumDate(ToQDate(LastExportDay(today)));
-    auto* label = new QLabel(Text(TText::CalendarLastDay), &dialog);
+    auto* label = PlainLabel(Text(TText::CalendarLastDay), &dialog);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(lastDay);
     lastDay->setAccessibleName(label->text());

@@ -1,4 +1,5 @@
 #include "day_change_dialog.hpp"
+#include "plain_text.hpp"
 
 #include "cp1250.hpp"
 #include "timetable.hpp"
@@ -30,13 +31,13 @@ TDayChangeDialog::TDayChangeDialog(QWidget* owner, const QString& title, int les
     // The window offers a change only where a date ahead teaches the lesson: never none.
     Q_ASSERT(!Dates.empty());
 
-    Heading = new QLabel(this);
+    Heading = PlainLabel(QString(), this);
     Heading->setObjectName(QStringLiteral("Heading"));
 
     DateBox = new QComboBox(this);
     DateBox->setObjectName(QStringLiteral("Date"));
     for (const TDayChangeDate& d : Dates) DateBox->addItem(DayChangeDateText(d.Date));
-    auto* dateLabel = new QLabel(Text(TText::DayChangeDate), this);
+    auto* dateLabel = PlainLabel(Text(TText::DayChangeDate), this);
     dateLabel->setBuddy(DateBox);
     DateBox->setAccessibleName(dateLabel->text());
 

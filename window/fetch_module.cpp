@@ -50,6 +50,15 @@ public:
 
     void Start() {
         auto self = shared_from_this();
+        // One deadline for the whole check: a server that drips a byte at a time keeps no
+        // check open past it.
+        Deadline = new QTimer;
+        Deadline->setSingleShot(true);
+        QObject::connect(Deadline, &QTimer::timeout, Deadline, [self] {
+            self->Finish(TText::CheckTimedOut, {std::to_string(self->Request.DeadlineMs / 1000), self->Base.toString().toStdString()});
+            if (self->Current) self->Current->abort();
+        });
+        Deadline->start(Request.DeadlineMs);
         Get(Base.resolved(QUrl(QLatin1String(ManifestName))), true,
             [self](const QNetworkReply& reply, const QByteArray& body) {
                 self->Result.Manifest = body;
@@ -71,7 +80,7 @@ private:
         Pending.pop_back();
         auto self = shared_from_this();
         const QUrl url =
-            Base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name)))));
+            Base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name), "/"))));
         Get(url, false, [self, name](const QNetworkReply&, const QByteArray& body) {
             self->Result.Files[name] = body.toStdString();
             self->Next();
@@ -81,6 +90,11 @@ private:
     void Finish(TText error, std::vector<std::string> args) {
         if (Finished) return;
         Finished = true;
+        if (Deadline) {
+            Deadline->stop();
+            Deadline->deleteLater();
+            Deadline = nullptr;
+        }
         Result.Error = error;
         Result.ErrorArgs = std::move(args);
         if (error != TText{}) Result.Files.clear();
@@ -98,6 +112,9 @@ private:
             if (!Request.LastModified.isEmpty()) request.setRawHeader("If-Modified-Since", Request.LastModified);
         }
         QNetworkReply* reply = Manager().get(request);
+        // The bytes wait in the network layer, not in memory, until they are counted.
+        reply->setReadBufferSize(64 * 1024);
+        Current = reply;
         const std::string address = url.toString().toStdString();
         struct TState {
             QByteArray Body;
@@ -142,6 +159,8 @@ private:
         QObject::connect(reply, &QNetworkReply::finished, reply,
                          [self, reply, stall, state, conditional, address, then = std::move(then)] {
                              reply->deleteLater();
+                             if (self->Current == reply) self->Current = nullptr;
+                             if (self->Finished) return; // the deadline told it
                              stall->stop();
                              if (state->Error == TText{}) state->Body += reply->readAll();
                              if (state->Error != TText{}) return self->Finish(state->Error, state->Args);
@@ -153,6 +172,10 @@ private:
                                  self->Result.NotModified = true;
                                  return self->Finish({}, {});
                              }
+                             // Redirects that never came to an answer: Qt ends a loop of them
+                             // with the last redirect's status, or with 100.
+                             if (status < 200 || (status >= 300 && status < 400))
+                                 return self->Finish(TText::TooManyRedirects, {address});
                              if (status != 200)
                                  return self->Finish(TText::ServerStatus, {std::to_string(status), address});
                              if (state->Body.size() > self->Request.MaxBytes)
@@ -169,6 +192,8 @@ private:
     TFetchResult Result;
     std::vector<std::string> Pending;
     bool Finished = false;
+    QTimer* Deadline = nullptr;
+    QNetworkReply* Current = nullptr; // the request on its way
 };
 
 void Fetch(const TFetchRequest& request, const TFetchPlan& plan, const TFetchDone& done) {
@@ -179,4 +204,4 @@ const TFetchModule Module{Fetch};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const TFetchModule* PelvantoFetchModule1() { return &Module; }
+extern "C" __attribute__((visibility("default"))) const TFetchModule* PelvantoFetchModule2() { return &Module; }

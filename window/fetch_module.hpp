@@ -16,8 +16,9 @@ struct TFetchRequest {
     QString Address; // the published folder, or its manifest
     // The validators of the manifest last taken: the server answers 304 while it is the same.
     QByteArray ETag, LastModified;
-    int StallMs = 10000; // no byte for this long ends the check
-    qint64 MaxBytes = 0; // a larger file ends the check
+    int StallMs = 10000;    // no byte for this long ends the check
+    int DeadlineMs = 60000; // the whole check ends by then, however the bytes come
+    qint64 MaxBytes = 0;    // a larger file ends the check, counted as it arrives
 };
 
 struct TFetchResult {
@@ -26,11 +27,12 @@ struct TFetchResult {
     TText Error{};
     std::vector<std::string> ErrorArgs;
     QByteArray Manifest, ETag, LastModified;
-    std::map<std::string, std::string> Files; // by published name
+    std::map<std::string, std::string> Files; // by the path the plan gave
 };
 
-// Given the manifest, the names of the files to fetch (those changed); none when the
-// manifest itself is refused.
+// Given the manifest, the paths of the files to fetch (those changed), relative to the
+// manifest ("v123/orarend.dat"); none when the manifest itself is refused. The result's
+// Files are keyed by these paths.
 using TFetchPlan = std::function<std::vector<std::string>(const QByteArray& manifest)>;
 using TFetchDone = std::function<void(const TFetchResult&)>;
 
@@ -40,7 +42,7 @@ struct TFetchModule {
 };
 // The module's one exported function, extern "C" const TFetchModule* (). Its number
 // changes whenever the structures above change shape.
-inline constexpr char FetchModuleEntry[] = "PelvantoFetchModule1";
+inline constexpr char FetchModuleEntry[] = "PelvantoFetchModule2";
 inline constexpr char FetchModuleFile[] = "pelvanto-fetch.so";
 
 // Loads the module from the program's folder (programDir, an absolute path), as the print

@@ -47,11 +47,11 @@ public:
             const TTypedTimes& times = saved[static_cast<std::size_t>(lesson)];
             Starts[lesson] = field("Start", TText::LessonStart, times.Start);
             Ends[lesson] = field("End", TText::LessonEnd, times.End);
-            auto* label = new QLabel(number + QLatin1Char('.'), this);
+            auto* label = PlainLabel(number + QLatin1Char('.'), this);
             label->setBuddy(Starts[lesson]);
             grid->addWidget(label, lesson, 0, Qt::AlignRight);
             grid->addWidget(Starts[lesson], lesson, 1);
-            grid->addWidget(new QLabel(QStringLiteral("\u2013"), this), lesson, 2);
+            grid->addWidget(PlainLabel(QStringLiteral("\u2013"), this), lesson, 2);
             grid->addWidget(Ends[lesson], lesson, 3);
         }
         // The reminder's lead time, under the times it counts back from.
@@ -61,7 +61,7 @@ public:
         Lead->setValue(LoadReminderLead());
         const QString leadCaption = Text(TText::ReminderLead);
         Lead->setAccessibleName(leadCaption);
-        auto* leadLabel = new QLabel(leadCaption, this);
+        auto* leadLabel = PlainLabel(leadCaption, this);
         leadLabel->setBuddy(Lead);
         auto* leadRow = new QHBoxLayout;
         leadRow->addWidget(leadLabel);

@@ -115,8 +115,8 @@ int main(int argc, char* argv[]) {
     if (!background && BackgroundProgramRuns() && TSingleInstance::ActivateHolder()) return 0;
     TSingleInstance instance;
     if (background) {
-        if (instance.Claim() == TSingleInstance::TClaim::HeldByAnother)
-            return TSingleInstance::ActivateHolder() ? 0 : 1;
+        // One runs already: it stays as it is, in the background.
+        if (instance.Claim() == TSingleInstance::TClaim::HeldByAnother) return 0;
         MarkBackgroundProgram();
         application.setQuitOnLastWindowClosed(false);
     }

@@ -12,6 +12,7 @@
 #include "looks.hpp"
 #include "main_form_layout.hpp"
 #include "message_boxes.hpp"
+#include "plain_text.hpp"
 #include "sharing.hpp"
 #include "grid/string_grid.hpp"
 
@@ -75,7 +76,7 @@ TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, TClock clock, QW
     });
     if (Handlers->HasEnded()) return;
     connect(Services->Clock(), &TLessonClock::Ticked, this, [this] { ClockTicked(); });
-    Sharing->Check(ShownDate);
+    Sharing->Check(Clock());
     Handlers->Guard([this] { Editor->OfferRecovery(); });
 }
 
@@ -92,11 +93,10 @@ void TForm1::BuildControls() {
 
     auto label = [this](const char* name, int left, int top, const QString& caption, const QFont& font,
                         const QColor& colour) {
-        auto* result = Named(new QLabel(this), name);
+        auto* result = Named(PlainLabel(QString(), this), name);
         result->setFont(font);
         SetColours(result, colour);
         result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        result->setTextFormat(Qt::PlainText);
         result->move(left, top);
         SetCaption(result, caption);
         return result;

@@ -26,11 +26,13 @@ void TForm1::LoadDayChanges() {
     try {
         const TDayChanges read = ReadDayChanges(DayChangesFile(Doc.DataFile()));
         DayChanges = read.Days;
+        QStringList lines;
         for (const TChangeProblem& problem : read.Problems) {
-            notice += ProblemText(problem) + '\r';
-            PendingChangesNotice += FromAnsi(ProblemText(problem)) + QLatin1Char('\r');
+            const std::string line = ProblemText(problem);
+            notice += line + '\r';
+            lines << FromAnsi(line);
         }
-        PendingChangesNotice.chop(1);
+        PendingChangesNotice = FirstLines(QString(), lines);
         PendingChangesIsError = false;
         DayChanges = Doc.DayChanges(); // a followed publication's, with the user's own over them
     } catch (const EIniReadError& error) {

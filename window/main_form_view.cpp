@@ -107,10 +107,11 @@ void TForm1::ShowYearNotice(const TRefresh& refresh) {
     ShownYearNotice = notice;
     if (refresh.YearError) return Messages.Error(ErrorText(*refresh.YearError));
     if (refresh.YearProblems.empty()) return;
-    QString text = FillIn(Text(TText::YearProblems),
-                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(Doc.DataFile()).c_str()))});
-    for (const TYearProblem& problem : refresh.YearProblems) text += QLatin1Char('\r') + YearProblemText(problem);
-    Messages.Information(text);
+    QStringList lines;
+    for (const TYearProblem& problem : refresh.YearProblems) lines << YearProblemText(problem);
+    Messages.Information(FirstLines(
+        FillIn(Text(TText::YearProblems), {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(Doc.DataFile()).c_str()))}),
+        lines));
 }
 
 void TForm1::ShowTexts(const TWindowTexts& texts) {
@@ -307,7 +308,7 @@ TDaySource TForm1::DaySource() const {
 
 void TForm1::ClockTicked() {
     const TMoment now = Clock();
-    Sharing->CheckOnNewDay(now.Date);
+    Sharing->CheckOnNewDay(now);
     if (ShowsThePast(now.Date))
         Handlers->RequestRefresh();
     else if (!QApplication::activeModalWidget() && MarkDue(now) != ShownMark)

@@ -22,6 +22,15 @@ int Show(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QSt
 
 } // namespace
 
+QString FirstLines(const QString& heading, const QStringList& lines) {
+    constexpr int Shown = 10;
+    QStringList text;
+    if (!heading.isEmpty()) text << heading;
+    text << lines.mid(0, Shown);
+    if (lines.size() > Shown) text << FillIn(Text(TText::MoreProblems), {QString::number(lines.size() - Shown)});
+    return text.join(QLatin1Char('\r'));
+}
+
 void TQtMessageBoxes::Information(const QString& text) {
     Show(Owner, QMessageBox::Information, TextOrBuiltIn(TText::InformationTitle), text, QMessageBox::Ok,
          QMessageBox::Ok);

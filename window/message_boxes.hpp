@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -34,3 +35,7 @@ public:
 private:
     QWidget* Owner = nullptr;
 };
+
+// The heading and the first lines of a list, one a line, and how many more there are: a
+// box of a file's faults stays readable however many lines the file has wrong.
+QString FirstLines(const QString& heading, const QStringList& lines);

@@ -1,4 +1,5 @@
 #include "publish_dialog.hpp"
+#include "plain_text.hpp"
 
 #include "cp1250.hpp"
 #include "subscription_check.hpp"
@@ -40,7 +41,7 @@ TPublishDialog::TPublishDialog(QWidget* owner, const QString& folder)
     : QDialog(owner), Field(new QLineEdit(folder, this)) {
     setWindowTitle(Title(TText::PublishCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(Text(TText::PublishFolderLabel), this);
+    auto* label = PlainLabel(Text(TText::PublishFolderLabel), this);
     label->setBuddy(Field);
     layout->addWidget(label);
     layout->addLayout(FieldWithBrowse(this, Field));
@@ -64,10 +65,10 @@ QString TPublishDialog::Folder() const { return Field->text().trimmed(); }
 
 TSubscribeDialog::TSubscribeDialog(QWidget* owner, const QString& source, const QString& updated,
                                    const QString& failure)
-    : QDialog(owner), Field(new QLineEdit(source, this)), Warning(new QLabel(Text(TText::PlainHttpWarning), this)) {
+    : QDialog(owner), Field(new QLineEdit(source, this)), Warning(PlainLabel(Text(TText::PlainHttpWarning), this)) {
     setWindowTitle(Title(TText::SubscribeCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(Text(TText::SubscriptionSource), this);
+    auto* label = PlainLabel(Text(TText::SubscriptionSource), this);
     label->setBuddy(Field);
     layout->addWidget(label);
     layout->addLayout(FieldWithBrowse(this, Field));
@@ -76,7 +77,7 @@ TSubscribeDialog::TSubscribeDialog(QWidget* owner, const QString& source, const 
     layout->addWidget(Warning);
     for (const QString& line : {updated, failure})
         if (!line.isEmpty()) {
-            auto* shown = new QLabel(line, this);
+            auto* shown = PlainLabel(line, this);
             shown->setWordWrap(true);
             layout->addWidget(shown);
         }

@@ -1,4 +1,5 @@
 #include "school_year_dialog.hpp"
+#include "plain_text.hpp"
 
 #include "cp1250.hpp"
 #include "ini.hpp"
@@ -237,7 +238,7 @@ private:
     }
 
     void AddRow(QFormLayout* form, TLabel label, QWidget* field) {
-        auto* caption = new QLabel(Labels[label], this);
+        auto* caption = PlainLabel(Labels[label], this);
         caption->setBuddy(field);
         field->setAccessibleName(Labels[label]);
         form->addRow(caption, field);
@@ -260,7 +261,7 @@ private:
         table->setMinimumWidth(480);
         table->setMinimumHeight(110);
         table->setAccessibleName(Labels[heading]);
-        auto* caption = new QLabel(Labels[heading], this);
+        auto* caption = PlainLabel(Labels[heading], this);
         caption->setBuddy(table);
         auto* add = new QPushButton(Labels[AddButton], this);
         add->setObjectName(QLatin1String(name) + QStringLiteral("Add"));

@@ -81,15 +81,14 @@ TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& docume
 
     // Beside the exit button, where the copy button stands in edit mode, which a followed
     // timetable never enters.
-    Frissitve = new QLabel(window);
+    Frissitve = PlainLabel(QString(), window);
     Frissitve->setObjectName(QStringLiteral("Frissitve"));
     Frissitve->setFont(MakeFont(Arial, 13, false));
     SetColours(Frissitve, Olive);
-    Frissitve->setTextFormat(Qt::PlainText);
     Frissitve->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Frissitve->setGeometry(460, 281, 186, 25);
     Frissitve->hide();
-    FrissitesHiba = new QLabel(window);
+    FrissitesHiba = PlainLabel(QString(), window);
     FrissitesHiba->setObjectName(QStringLiteral("FrissitesHiba"));
     FrissitesHiba->setFont(MakeFont(Symbols, 18, true));
     SetColours(FrissitesHiba, White);
@@ -102,7 +101,7 @@ TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& docume
     FollowTimer->setObjectName(QStringLiteral("FollowTimer"));
     FollowTimer->setTimerType(Qt::VeryCoarseTimer);
     FollowTimer->setInterval(CheckInterval);
-    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Now().Date); });
+    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Now()); });
 }
 
 void TSharing::ShowTexts() {
@@ -115,6 +114,12 @@ std::string TSharing::FollowedSet() {
     try {
         Source = Subscription.Source();
         return Source.empty() ? std::string() : Subscription.CurrentSetDir();
+    } catch (const EUntrustedFolder& error) {
+        // Every refresh comes here: the folder and its fix are told once.
+        Source.clear();
+        if (!UntrustedFolderToldOf) Handlers.Messages.Error(ErrorText(error));
+        UntrustedFolderToldOf = true;
+        return {};
     } catch (const std::exception&) {
         Source.clear();
         return {};
@@ -137,22 +142,34 @@ void TSharing::ShowFollowed() {
     ShowMark(FrissitesHiba, CheckFailedText(Subscription));
 }
 
-void TSharing::CheckOnNewDay(const TDate& today) {
-    if (FollowTimer->isActive() && today != CheckedOn) Check(today); // a folder's is done at once
+void TSharing::CheckOnNewDay(const TMoment& now) {
+    if (FollowTimer->isActive() && now.Date != CheckedOn) Check(now);
 }
 
-// A check ends from the event loop (an address) or at once (a folder). Its outcome is
-// shown quietly: a failure only marks the window, whatever started the check.
-void TSharing::Check(const TDate& today) {
-    if (CheckRunning || Source.empty() || Handlers.HasEnded()) return;
+// A check ends from the event loop, never while it is asked for. Its outcome is shown
+// quietly: a failure only marks the window, whatever started the check.
+void TSharing::Check(const TMoment& now) {
+    if (Source.empty() || Handlers.HasEnded()) return;
+    // A check asked for while one runs comes right after it: none is lost.
+    if (CheckRunning) {
+        CheckAgain = true;
+        return;
+    }
     CheckRunning = true;
-    CheckedOn = today;
+    CheckAgain = false;
+    CheckedOn = now.Date;
     FollowTimer->start(CheckInterval); // the next one a whole interval after this one
     QPointer<TSharing> sharing(this);
     try {
-        CheckSubscription(Subscription, [sharing](const TCheckOutcome& outcome) {
+        CheckSubscription(Subscription, LocalSeconds(now), [sharing](const TCheckOutcome& outcome) {
             if (!sharing) return;
-            sharing->CheckRunning = false;
+            if (!outcome.Late) { // a late one is of a check already over
+                sharing->CheckRunning = false;
+                // Unless another check has started by then, which stands for the one asked for.
+                if (sharing->CheckAgain) QTimer::singleShot(0, sharing, [sharing] {
+                    if (sharing && sharing->CheckAgain) sharing->Check(sharing->Now());
+                });
+            }
             if (outcome.Taken) sharing->NewPublication = true;
             // Inside another handler (its dialog open) the refresh waits until it returns.
             sharing->Handlers.Guard([&] {
@@ -214,6 +231,6 @@ void TSharing::FollowClick() {
     if (answer != QDialog::Accepted) return;
     Subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
     FollowedSet(); // the source to check
-    Check(Now().Date);
+    Check(Now());
     Handlers.RequestRefresh();
 }

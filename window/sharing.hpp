@@ -33,9 +33,9 @@ public:
     void PublicationShown() { NewPublication = false; }
     // When it was published, and a failed check's mark; the timer runs while following.
     void ShowFollowed();
-    // A check now, unless one is on its way; on a new day, when none ran that day yet.
-    void Check(const TDate& today);
-    void CheckOnNewDay(const TDate& today);
+    // A check now, or right after the one on its way; on a new day, when none ran that day yet.
+    void Check(const TMoment& now);
+    void CheckOnNewDay(const TMoment& now);
     // A followed timetable is not edited here: says so, and true then.
     bool RefuseEditing();
     // After a save of the timetable, the school year or a day's change: publishes, when a
@@ -54,7 +54,9 @@ private:
     QTimer* FollowTimer;     // runs while the user follows a publication
     TSubscription Subscription;
     std::string Source;      // the publication followed, as last read
-    bool CheckRunning = false;   // a check is on its way: none other is started
+    bool CheckRunning = false;   // a check is on its way: none other is started beside it
+    bool CheckAgain = false;     // ... but one was asked for meanwhile: it follows
+    bool UntrustedFolderToldOf = false; // a subscription folder not the user's own was reported
     bool NewPublication = false; // taken, not yet shown
     TDate CheckedOn{};           // the date of the last check
     void PublishClick();

@@ -4,6 +4,15 @@
 #include "fetch_module.hpp"
 #include "safe_file.hpp"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <utility>
+
 namespace {
 
 // Notes the outcome and tells it; a state that cannot be written does not hide the outcome.
@@ -27,20 +36,71 @@ void Conclude(const TSubscription& subscription, const std::exception& error, co
     Conclude(subscription, {false, told}, TSubscription::TFailure{text, std::move(args), ToAnsi(told)}, done);
 }
 
+// A folder on a share that stops answering must hold neither the window nor a pile of
+// threads: it is read in one thread at a time, a check asked for meanwhile waits for that
+// thread, and the window hears by the deadline at the latest.
+QPointer<QThread> FolderReader;
+std::function<void()> NextFolderCheck;
+
+void CheckFolderAside(const TSubscription& subscription, const std::string& source, std::time_t now,
+                      const TCheckDone& done, int deadlineMs) {
+    struct TState {
+        bool Told = false;
+        TSubscription::TTaken Taken = TSubscription::TTaken::Unchanged;
+        std::exception_ptr Error;
+    };
+    auto state = std::make_shared<TState>();
+    auto* deadline = new QTimer;
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, deadline, [=] {
+        deadline->deleteLater();
+        if (std::exchange(state->Told, true)) return;
+        Conclude(subscription, EWordedError(TText::CheckTimedOut, {std::to_string(deadlineMs / 1000), source}), done);
+    });
+    deadline->start(deadlineMs);
+    auto start = [=] {
+        QThread* reader = QThread::create([state, sub = subscription, source, now]() mutable {
+            try {
+                state->Taken = CheckFolder(sub, source, now);
+            } catch (...) {
+                state->Error = std::current_exception();
+            }
+        });
+        FolderReader = reader;
+        // Queued: told in the window's thread, which owns the application object.
+        QObject::connect(reader, &QThread::finished, QCoreApplication::instance(), [=] {
+            reader->deleteLater();
+            FolderReader = nullptr;
+            if (auto next = std::exchange(NextFolderCheck, {})) next();
+            if (state->Told) {
+                // Told it ran out of time; a publication it took after all is shown.
+                if (!state->Error && state->Taken == TSubscription::TTaken::New)
+                    Conclude(subscription, {true, QString(), true}, std::nullopt, done);
+                return;
+            }
+            state->Told = true;
+            deadline->stop();
+            deadline->deleteLater();
+            try {
+                if (state->Error) std::rethrow_exception(state->Error);
+            } catch (const std::exception& e) {
+                return Conclude(subscription, e, done);
+            }
+            Conclude(subscription, state->Taken, done);
+        });
+        reader->start();
+    };
+    if (FolderReader)
+        NextFolderCheck = start; // when the reader ends; one that waited before is told by its deadline
+    else
+        start();
+}
+
 } // namespace
 
-void CheckSubscription(const TSubscription& subscription, const TCheckDone& done) {
+void CheckSubscription(const TSubscription& subscription, std::time_t now, const TCheckDone& done, int deadlineMs) {
     const std::string source = subscription.Source();
-    if (!TSubscription::IsAddress(source)) {
-        TSubscription sub = subscription;
-        TSubscription::TTaken taken;
-        try {
-            taken = CheckFolder(sub, source);
-        } catch (const std::exception& e) {
-            return Conclude(subscription, e, done);
-        }
-        return Conclude(subscription, taken, done);
-    }
+    if (!TSubscription::IsAddress(source)) return CheckFolderAside(subscription, source, now, done, deadlineMs);
     const TFetchModule* module = nullptr;
     try {
         module = &FetchModule();
@@ -55,20 +115,27 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
         request.LastModified = QByteArray::fromStdString(subscription.LastModified());
     }
     request.MaxBytes = MaxPublishedSize;
+    request.DeadlineMs = deadlineMs;
+    // The files are fetched from where the manifest puts them, and taken by their names.
     const TFetchPlan plan = [subscription](const QByteArray& manifest) {
+        std::vector<std::string> paths;
         try {
-            return subscription.Changed(ParseManifest(manifest.toStdString()));
+            const TManifest next = ParseManifest(manifest.toStdString());
+            for (const std::string& name : subscription.Changed(next)) paths.push_back(next.PathOf(name));
         } catch (const std::exception&) {
-            return std::vector<std::string>{};
         }
+        return paths;
     };
-    module->Fetch(request, plan, [subscription, done](const TFetchResult& result) {
+    module->Fetch(request, plan, [subscription, source, now, done](const TFetchResult& result) {
         TSubscription sub = subscription;
         TSubscription::TTaken taken = TSubscription::TTaken::Unchanged;
         try {
             if (result.Error != TText{}) throw EWordedError(result.Error, result.ErrorArgs);
-            if (!result.NotModified) {
-                taken = sub.Take(result.Manifest.toStdString(), result.Files);
+            // The user may have followed another publication, or none, meanwhile.
+            if (!result.NotModified && sub.Source() == source) {
+                std::map<std::string, std::string> files;
+                for (const auto& [path, bytes] : result.Files) files[path.substr(path.rfind('/') + 1)] = bytes;
+                taken = sub.Take(result.Manifest.toStdString(), files, now);
                 sub.SetValidators(result.ETag.toStdString(), result.LastModified.toStdString());
             }
         } catch (const std::exception& e) {

@@ -1,22 +1,30 @@
-// One check of the subscription, and what the window tells of it. A folder is read at
-// once; an address through the fetch module, which is loaded here the first time.
+// One check of the subscription, and what the window tells of it. A folder is read in a
+// thread of its own; an address through the fetch module, which is loaded here the first time.
 #pragma once
 
 #include "publication.hpp"
 
 #include <QString>
+#include <ctime>
 #include <functional>
 
 struct TCheckOutcome {
     bool Taken = false; // a new publication is in use: the window reads its files again
     QString Error;      // why the check failed, in the language in use; empty when it went well
+    bool Late = false;  // told after the check had been told to have run out of time
 };
 using TCheckDone = std::function<void(const TCheckOutcome&)>;
 
-// Checks the subscription and notes the outcome in its state; done is called once, at
-// once for a folder, from the event loop for an address. A failure never touches the
-// set in use.
-void CheckSubscription(const TSubscription& subscription, const TCheckDone& done);
+// The longest a check keeps the user waiting for its outcome.
+inline constexpr int CheckDeadlineMs = 60 * 1000;
+
+// Checks the subscription off the window's thread and notes the outcome in its state;
+// done is called from the event loop, once the check ended or ran out of time, and once
+// more if a folder check that ran out of time took a publication after all. A failure
+// never touches the set in use. now is the check's moment: a publication's time is
+// judged against it.
+void CheckSubscription(const TSubscription& subscription, std::time_t now, const TCheckDone& done,
+                       int deadlineMs = CheckDeadlineMs);
 
 // "Frissítve: 2027-01-12 07:40": the time of the publication in use; empty when none.
 QString UpdatedText(const TSubscription& subscription);

@@ -1,5 +1,7 @@
 #include "tray.hpp"
 
+#include "plain_text.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -48,7 +50,7 @@ void TTray::SetCaptions(const QString& showWindow, const QString& startAtLogin, 
 }
 
 void TTray::SetLessons(const QString& toolTip, const QString& nextLesson) {
-    TrayIcon->setToolTip(toolTip);
+    TrayIcon->setToolTip(PlainToolTip(toolTip));
     NextItem->setText(nextLesson);
 }
 

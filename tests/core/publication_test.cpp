@@ -64,10 +64,14 @@ TEST_F(PublicationTest, Sha256AgreesWithSha256sum) {
 
 std::string Timetable(char fill) { return std::string(DataFileSize, fill); }
 
+// The subscriber's clock: the publications below are of the hour before.
+constexpr std::time_t ReaderNow = 1799736000 + 3600;
+
 const std::string Sha(64, 'a');
 
 TEST(ManifestTest, ReadsBackWhatItWrites) {
-    const TManifest m{1797000123, 1799735600, {{"orarend.dat", 1680, Sha}, {"tanev.ini", 12, std::string(64, '0')}}};
+    const TManifest m{1797000123, 1799735600, "v1797000123",
+                      {{"orarend.dat", 1680, Sha}, {"tanev.ini", 12, std::string(64, '0')}}};
     const std::string bytes = ManifestBytes(m);
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "CRLF line ends";
     EXPECT_NE(bytes.find("Ido=2027-01-12T06:33:20Z\r\n"), std::string::npos) << bytes;
@@ -75,6 +79,7 @@ TEST(ManifestTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(back.Version, m.Version);
     EXPECT_EQ(back.Time, m.Time);
     EXPECT_EQ(back.Files, m.Files);
+    EXPECT_EQ(back.Folder, m.Folder);
 }
 
 TEST(ManifestTest, RefusesWhatIsNotAManifest) {
@@ -94,6 +99,15 @@ TEST(ManifestTest, RefusesWhatIsNotAManifest) {
         head + "[Fajlok]\r\norarend.dat=1680 " + std::string(64, 'g') + "\r\n",
         head + "[Fajlok]\r\norarend.dat=" + std::to_string(MaxPublishedSize + 1) + " " + Sha + "\r\n",
         head + files + std::string(MaxPublishedSize, ';'), // over the size cap
+        // A version beyond its time's lead would hold every later publication back.
+        "[Kozzetetel]\r\nVerzio=9223372036854775807\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=1799822401\r\nIdo=2027-01-12T06:40:00Z\r\n" + files,
+        // Times that are none.
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=0000-00-00T00:00:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=2027-02-30T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=2027-01-12T24:00:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=+027-01-12T06:40:00Z\r\n" + files,
+        "[Kozzetetel]\r\nVerzio=5\r\nIdo=1969-12-31T23:59:59Z\r\n" + files,
     };
     for (const std::string& c : cases) EXPECT_THROW(ParseManifest(c), EPublicationError) << c.substr(0, 120);
 }
@@ -133,13 +147,16 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
 
     const TManifest first = Publish(folder, set, 1799736000);
     EXPECT_GE(first.Version, 1799736000);
-    EXPECT_EQ(Listing(folder), (std::set<std::string>{"orarend.dat", "tanev.ini", "orarend.ics", ManifestName}));
-    EXPECT_EQ(ReadBytes(folder / "orarend.dat"), Timetable('a'));
+    const std::string firstSet = "v" + std::to_string(first.Version);
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{firstSet, ManifestName}));
+    EXPECT_EQ(Listing(folder / firstSet), (std::set<std::string>{"orarend.dat", "tanev.ini", "orarend.ics"}));
+    EXPECT_EQ(ReadBytes(folder / firstSet / "orarend.dat"), Timetable('a'));
     const TManifest read = ParseManifest(ReadBytes(folder / ManifestName));
     EXPECT_EQ(read.Version, first.Version);
+    EXPECT_EQ(read.Folder, firstSet);
     for (const TManifestEntry& e : read.Files) {
-        EXPECT_EQ(e.Sha256, Sha256Sum(folder / e.Name)) << e.Name;
-        EXPECT_EQ(e.Size, fs::file_size(folder / e.Name)) << e.Name;
+        EXPECT_EQ(e.Sha256, Sha256Sum(folder / read.PathOf(e.Name))) << e.Name;
+        EXPECT_EQ(e.Size, fs::file_size(folder / read.PathOf(e.Name))) << e.Name;
     }
     EXPECT_EQ(TIniFile((folder / ManifestName).string()).ReadString("Kozzetetel", "Ido", ""), "2027-01-12T06:40:00Z");
 
@@ -153,9 +170,27 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
     // ... and the manifest's time, of which a web server makes its validators, moves on
     // by a whole second: one of the same size written within the second is still new.
     EXPECT_GT(modifiedSecond(), firstModified);
+    // The set before stays for readers at the old manifest; the one before that goes.
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{firstSet, "v" + std::to_string(second.Version), ManifestName}));
     // ... and when the folder lost its manifest.
     fs::remove(folder / ManifestName);
-    EXPECT_GT(Publish(folder, set, 1799736000 + 60).Version, second.Version);
+    const TManifest third = Publish(folder, set, 1799736000 + 60);
+    EXPECT_GT(third.Version, second.Version);
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"v" + std::to_string(third.Version), ManifestName}));
+    // The page for phones keeps the folder's address: in the set, and beside the manifest;
+    // what a publication stopped while writing it left goes.
+    auto withPage = set;
+    withPage.push_back({PublishedPage, "<!DOCTYPE html>"});
+    WriteBytes(folder / "index.html.tmp-Ab12Cd34", "stopped");
+    const TManifest fourth = Publish(folder, withPage, 1799736000 + 120);
+    EXPECT_EQ(ReadBytes(folder / PublishedPage), "<!DOCTYPE html>");
+    EXPECT_EQ(ReadBytes(folder / fourth.PathOf(PublishedPage)), "<!DOCTYPE html>");
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"v" + std::to_string(third.Version),
+                                                      "v" + std::to_string(fourth.Version), ManifestName,
+                                                      PublishedPage}));
+    // A name in the manifest's folder key that is a path is refused.
+    EXPECT_THROW(ParseManifest(ManifestBytes(TManifest{5, 1799736000, "../home", {{"orarend.dat", 1680, Sha}}})),
+                 EPublicationError);
 
     EXPECT_THROW(Publish(folder, {{"../orarend.dat", "x"}}, 1), std::invalid_argument);
     EXPECT_THROW(PublishSet(Path("none.dat"), "", "", ""), EFileError);
@@ -183,18 +218,18 @@ protected:
 
 TEST_F(SubscriptionTest, FollowsAFolderPublication) {
     const TManifest first = Publish(Share, {{"orarend.dat", Timetable('a')}, {"tanev.ini", "[Tanev]\r\n"}}, 1799736000);
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     ASSERT_TRUE(Sub->Current());
     EXPECT_EQ(Sub->Current()->Version, first.Version);
     EXPECT_EQ(ReadBytes(fs::path(Sub->CurrentSetDir()) / "orarend.dat"), Timetable('a'));
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::Unchanged);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::Unchanged);
 
     // Only the file that changed is read: the other comes from the set in use.
     const TManifest second =
         Publish(Share, {{"orarend.dat", Timetable('b')}, {"tanev.ini", "[Tanev]\r\n"}}, 1799736000 + 900);
     EXPECT_EQ(Sub->Changed(second), std::vector<std::string>{"orarend.dat"});
-    fs::remove(Share / "tanev.ini");
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    fs::remove(Share / second.PathOf("tanev.ini"));
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(Sub->Current()->Version, second.Version);
     EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", Timetable('b')},
                                                               {"tanev.ini", "[Tanev]\r\n"},
@@ -212,7 +247,7 @@ TEST_F(SubscriptionTest, FollowsAFolderPublication) {
 TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     const std::string good = Timetable('g');
     const TManifest first = Publish(Share, {{"orarend.dat", good}}, 1799736000);
-    ASSERT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     const auto goodSet = SetFiles();
 
     const std::string newer = Timetable('n');
@@ -239,7 +274,7 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
         WriteBytes(Share / ManifestName, c.Manifest);
         WriteBytes(Share / "orarend.dat", c.File);
         WriteBytes(Share / "escape", "bad");
-        EXPECT_ANY_THROW(CheckFolder(*Sub, Share));
+        EXPECT_ANY_THROW(CheckFolder(*Sub, Share, ReaderNow));
         EXPECT_EQ(SetFiles(), goodSet);
         EXPECT_FALSE(fs::exists(Path("escape")));
     }
@@ -247,7 +282,7 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     const std::string pathManifest = manifestFor(first.Version + 1, good, "../escape=3 " + Sha256Hex("bad") + "\r\n");
     WriteBytes(Share / ManifestName, pathManifest);
     WriteBytes(Share / "orarend.dat", good);
-    EXPECT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
     EXPECT_EQ(SetFiles(), (std::map<std::string, std::string>{{"orarend.dat", good}, {ManifestName, pathManifest}}));
     EXPECT_FALSE(fs::exists(Path("escape")));
     EXPECT_FALSE(fs::exists(Path("sub") / ".." / "escape"));
@@ -255,11 +290,72 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
 
     fs::remove(Share / "orarend.dat");
     WriteBytes(Share / ManifestName, manifestFor(first.Version + 2, newer));
-    EXPECT_THROW(CheckFolder(*Sub, Share), EFileError) << "a missing file";
+    EXPECT_THROW(CheckFolder(*Sub, Share, ReaderNow), EFileError) << "a missing file";
     EXPECT_EQ(SetFiles(), goodSet2);
     fs::remove_all(Share);
-    EXPECT_THROW(CheckFolder(*Sub, Share), EFileError) << "a share that is gone";
+    EXPECT_THROW(CheckFolder(*Sub, Share, ReaderNow), EFileError) << "a share that is gone";
     EXPECT_EQ(SetFiles(), goodSet2);
+}
+
+// Links in the subscription's own folder, however they came there: a set that is a link
+// is removed as a link, and a set in use named outside the sets is no set.
+TEST_F(SubscriptionTest, NoLinkIsFollowedInItsFolder) {
+    const fs::path docs = Path("docs");
+    fs::create_directory(docs);
+    WriteBytes(docs / "thesis.txt", "own");
+    fs::create_directory_symlink(docs, Path("sub") / "v5");
+    fs::create_directory_symlink("../docs", Path("sub") / "aktualis");
+    EXPECT_EQ(Sub->CurrentSetDir(), "");
+    EXPECT_FALSE(Sub->Current());
+    Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(Listing(docs), std::set<std::string>{"thesis.txt"});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("sub") / "v5")));
+    // A set's folder whose files are links to the user's own: the links go, not the files.
+    const std::string set = Sub->CurrentSetDir();
+    fs::create_symlink(docs / "thesis.txt", fs::path(set) / "stray");
+    Sub->Subscribe("https://school.example/");
+    EXPECT_EQ(ReadBytes(docs / "thesis.txt"), "own");
+    EXPECT_FALSE(fs::exists(set));
+}
+
+// A publication ahead of the reader's clock is refused; a subscriber pinned by a version
+// an older program took is freed by the next real publication; a publisher whose folder
+// holds such a version neither overflows nor goes back.
+TEST_F(SubscriptionTest, VersionsWithinReasonOfTheirTimeAndTheClock) {
+    Publish(Share, {{"orarend.dat", Timetable('a')}}, ReaderNow + MaxClockLead + 60);
+    try {
+        CheckFolder(*Sub, Share, ReaderNow);
+        ADD_FAILURE() << "a publication of tomorrow's tomorrow was taken";
+    } catch (const EPublicationError& e) {
+        EXPECT_EQ(e.Text, TText::PublishedAhead);
+    }
+    EXPECT_FALSE(Sub->Current());
+
+    // Pinned: a set in use of the greatest version, as an older program took it.
+    const std::string pinned = "[Kozzetetel]\r\nVerzio=9223372036854775807\r\nIdo=2027-01-12T06:40:00Z\r\n"
+                               "[Fajlok]\r\norarend.dat=1680 " + Sha256Hex(Timetable('p')) + "\r\n";
+    fs::create_directory(Path("sub") / "v9223372036854775807");
+    WriteBytes(Path("sub") / "v9223372036854775807" / ManifestName, pinned);
+    WriteBytes(Path("sub") / "v9223372036854775807" / "orarend.dat", Timetable('p'));
+    fs::create_directory_symlink("v9223372036854775807", Path("sub") / "aktualis");
+    const TManifest real = Publish(Share, {{"orarend.dat", Timetable('b')}}, ReaderNow - 60);
+    EXPECT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(Sub->Current()->Version, real.Version);
+
+    // The publisher's folder holds the greatest version: it is no manifest of theirs.
+    WriteBytes(Share / ManifestName, pinned);
+    const TManifest next = Publish(Share, {{"orarend.dat", Timetable('c')}}, ReaderNow);
+    EXPECT_EQ(next.Version, ReaderNow);
+    // Many publications within one second: the version leads the time by no more than
+    // allowed, and the time moves on instead.
+    WriteBytes(Share / ManifestName, "[Kozzetetel]\r\nVerzio=" + std::to_string(ReaderNow + MaxVersionLead) +
+                                         "\r\nIdo=" + TIniFile((Share / ManifestName).string()).ReadString("Kozzetetel", "Ido", "") +
+                                         "\r\n[Fajlok]\r\norarend.dat=1680 " + Sha256Hex(Timetable('c')) + "\r\n");
+    const TManifest led = Publish(Share, {{"orarend.dat", Timetable('d')}}, ReaderNow);
+    EXPECT_EQ(led.Version, ReaderNow + MaxVersionLead + 1);
+    EXPECT_EQ(led.Time, ReaderNow + 1);
+    EXPECT_NO_THROW(ParseManifest(ReadBytes(Share / ManifestName)));
 }
 
 TEST_F(SubscriptionTest, StateAndANewSource) {
@@ -289,7 +385,7 @@ TEST_F(SubscriptionTest, StateAndANewSource) {
     EXPECT_EQ(failure->Text, TText{});
     EXPECT_EQ(failure->Worded, "A kiszolg\xE1l\xF3 v\xE1lasza 500: x");
     Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
-    ASSERT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
 
     Sub->Subscribe(Share.string());
     EXPECT_TRUE(Sub->Current()) << "the same source keeps its set";

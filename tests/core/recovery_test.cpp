@@ -153,21 +153,7 @@ TEST_F(RecoveryTest, WrittenBesideTheDataFileNeverOverItNorThroughALink) {
 
 // The parent, as root, plays the other user of a shared folder; the body runs in a child
 // as user nobody, the victim. The test fails when the switch did not happen.
-void AsVictim(const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0 || ::geteuid() != Nobody)
-            ::_exit(3);
-        body();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 3) << "the child did not become user nobody";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "a check failed as the victim (see above)";
-}
+void AsVictim(const std::function<void()>& body) { AsUser(Nobody, body); }
 
 class TwoUsersTest : public ProgramDirTest {
 protected:

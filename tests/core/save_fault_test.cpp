@@ -60,15 +60,19 @@ template <class F> F* Real(const char* name) { return reinterpret_cast<F*>(::dls
         return real(__VA_ARGS__);                                                                                      \
     } while (0)
 
+// The mode a creating open gives after its flags.
+#define CREATION_MODE(flags)                                                                                           \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags) & O_CREAT) {                                                                                           \
+        va_list rest;                                                                                                  \
+        va_start(rest, flags);                                                                                         \
+        mode = va_arg(rest, mode_t);                                                                                   \
+        va_end(rest);                                                                                                  \
+    }
+
 extern "C" {
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = va_arg(rest, mode_t);
-        va_end(rest);
-    }
+    CREATION_MODE(flags);
     PASS(open, path, flags, mode);
 }
 int stat(const char* path, struct stat* st) noexcept { PASS(stat, path, st); }
@@ -91,6 +95,21 @@ int close(int fd) { PASS(close, fd); }
 int mkdir(const char* path, mode_t mode) noexcept { PASS(mkdir, path, mode); }
 int rmdir(const char* path) noexcept { PASS(rmdir, path); }
 int symlink(const char* target, const char* path) noexcept { PASS(symlink, target, path); }
+// The calls relative to an open folder, as the subscription's folder is reached.
+int openat(int dir, const char* path, int flags, ...) {
+    CREATION_MODE(flags);
+    PASS(openat, dir, path, flags, mode);
+}
+int fstatat(int dir, const char* path, struct stat* st, int flags) noexcept { PASS(fstatat, dir, path, st, flags); }
+ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size) noexcept {
+    PASS(readlinkat, dir, path, buffer, size);
+}
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
+    PASS(renameat, fromDir, from, toDir, to);
+}
+int unlinkat(int dir, const char* path, int flags) noexcept { PASS(unlinkat, dir, path, flags); }
+int mkdirat(int dir, const char* path, mode_t mode) noexcept { PASS(mkdirat, dir, path, mode); }
+int symlinkat(const char* target, int dir, const char* path) noexcept { PASS(symlinkat, target, dir, path); }
 }
 
 namespace {
@@ -280,9 +299,11 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
     fs::create_directory(before + "/share");
     const std::string oldManifest = [&] {
         const std::string bytes = publish(before + "/share", 'o', 1799736000);
+        fs::copy(before + "/share", share, fs::copy_options::recursive); // taken from where it is followed
         TSubscription sub(before + "/sub");
         sub.Subscribe(share);
-        EXPECT_EQ(CheckFolder(sub, before + "/share"), TSubscription::TTaken::New);
+        EXPECT_EQ(CheckFolder(sub, share, 1799736000 + 3600), TSubscription::TTaken::New);
+        fs::remove_all(share);
         return bytes;
     }();
     const std::string newManifest = publish(before + "/share", 'n', 1799736900);
@@ -293,13 +314,13 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
             SCOPED_TRACE(testing::Message() << (error ? std::strerror(error) : "killed") << " at call " << at);
             fs::remove_all(share);
             fs::remove_all(subDir);
-            fs::copy(before + "/share", share);
+            fs::copy(before + "/share", share, fs::copy_options::recursive);
             fs::copy(before + "/sub", subDir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
             ASSERT_TRUE(setIsOneOf(oldManifest, newManifest));
 
             const TRun run = RunSave(at, error, [&] {
                 TSubscription sub(subDir);
-                CheckFolder(sub, share);
+                CheckFolder(sub, share, 1799736000 + 3600);
             });
             EXPECT_TRUE(setIsOneOf(oldManifest, newManifest));
             if (run.Struck.empty()) {
@@ -313,14 +334,70 @@ TEST_F(SaveFaultTest, TakingAPublicationKilledOrFailing) {
             }
             // Whatever a killed or failed take left behind, the next one takes the new set.
             TSubscription sub(subDir);
-            CheckFolder(sub, share);
+            CheckFolder(sub, share, 1799736000 + 3600);
             EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / ManifestName), newManifest) << run.Struck;
             std::set<std::string> sets;
             for (const std::string& name : Listing(subDir))
                 if (name.starts_with("v")) sets.insert(name);
             EXPECT_EQ(sets.size(), 1u) << "a stale set was left";
         }
-        for (const char* call : {"mkdir", "fsync", "symlink", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;
+        for (const char* call : {"mkdirat", "fsync", "symlinkat", "renameat", "openat"})
+            EXPECT_TRUE(struck.contains(call)) << call;
+        EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The publisher killed, or a call failing, at each call of a publication in turn: a
+// subscriber finds the old publication or the new one, whole; the next publication goes
+// through and leaves nothing of the stopped one, only its own set, the one before it and
+// the manifest.
+TEST_F(SaveFaultTest, PublishingKilledOrFailing) {
+    const std::string share = Path("share").string(), before = Path("before").string(), subDir = Path("sub").string();
+    auto files = [](char fill) {
+        return std::vector<TPublishedFile>{{PublishedTimetable, std::string(DataFileSize, fill)},
+                                           {PublishedYear, std::string(40, fill)},
+                                           {PublishedPage, std::string(30, fill)}};
+    };
+    fs::create_directory(before);
+    const TManifest old = Publish(before, files('o'), 1799736000);
+    for (const int error : {0, EIO, ENOSPC, EINTR}) {
+        std::set<std::string> struck;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(testing::Message() << (error ? std::strerror(error) : "killed") << " at call " << at);
+            fs::remove_all(share);
+            fs::copy(before, share, fs::copy_options::recursive);
+            const TRun run = RunSave(at, error, [&] { Publish(share, files('n'), 1799736900); });
+
+            fs::remove_all(subDir);
+            TSubscription sub(subDir);
+            sub.Subscribe(share);
+            EXPECT_EQ(CheckFolder(sub, share, 1799736000 + 3600), TSubscription::TTaken::New);
+            const TManifest taken = sub.Current().value_or(TManifest{});
+            const char fill = taken.Version == old.Version ? 'o' : 'n';
+            EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedTimetable), std::string(DataFileSize, fill));
+            EXPECT_EQ(ReadBytes(fs::path(sub.CurrentSetDir()) / PublishedYear), std::string(40, fill));
+            // The page at the folder's address is the old one or the new one, whole.
+            const std::string page = ReadBytes(fs::path(share) / PublishedPage);
+            EXPECT_TRUE(page == std::string(30, 'o') || page == std::string(30, 'n')) << page;
+            if (run.Struck.empty()) {
+                EXPECT_FALSE(run.Failed);
+                EXPECT_EQ(fill, 'n');
+                break;
+            }
+            struck.insert(run.Struck);
+            if (error == EINTR) {
+                EXPECT_FALSE(run.Failed) << run.Struck << ": an interrupted call is made again";
+            }
+            const TManifest next = Publish(share, files('m'), 1799737800);
+            EXPECT_EQ(Listing(share),
+                      (std::set<std::string>{ManifestName, PublishedPage, taken.Folder, "v" + std::to_string(next.Version)}))
+                << run.Struck;
+        }
+        for (const char* call : {"mkdirat", "openat", "fsync", "rename"}) EXPECT_TRUE(struck.contains(call)) << call;
         EXPECT_TRUE(struck.contains("write") || struck.contains("pwrite"));
     }
 }

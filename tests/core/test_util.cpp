@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,4 +55,24 @@ FileSizeLimit::~FileSizeLimit() {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = Saved;
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void AsUser(unsigned uid, const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0 ||
+            ::geteuid() != uid)
+            ::_exit(3);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "thrown as user " << uid << ": " << e.what();
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "the child did not become user " << uid;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a check failed as user " << uid << " (see above)";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
 private:
     unsigned long long Saved;
 };
+
+// Runs body in a child process as user uid (and group uid), with no other groups, as
+// root can: the parent may play another user meanwhile. Fails the test when the switch
+// did not happen or a check failed in the child.
+void AsUser(unsigned uid, const std::function<void()>& body);
 
 // A fresh program directory for each test, with the program's state reset.
 class ProgramDirTest : public ::testing::Test {

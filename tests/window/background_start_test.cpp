@@ -1,5 +1,6 @@
 // The real program started in the background twice, on an X server and a session bus of
-// the test's own: the second start hands over, and the first shows its one window.
+// the test's own: the second start leaves the first in the background, and a normal start
+// has the first show its one window.
 #include "session_bus.hpp"
 #include "window_test_support.hpp"
 
@@ -90,23 +91,26 @@ private slots:
         QCOMPARE(first.Process.state(), QProcess::Running);
         QCOMPARE(ShownWindows(), (QList<QPair<QString, qint64>>{}));
 
+        // A second background start leaves it in the background.
         TProgram second(program, bus.Address(), home.path());
         QVERIFY(second.Process.waitForFinished(15000));
         QCOMPARE(second.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.Process.exitCode(), 0);
-        QList<QPair<QString, qint64>> shown;
-        QTRY_VERIFY_WITH_TIMEOUT(!(shown = ShownWindows()).isEmpty(), 10000);
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().first.endsWith(QLatin1String("(c) Pelvanto")), qPrintable(shown.first().first));
-        QCOMPARE(shown.first().second, first.Process.processId());
+        QTest::qWait(1500);
+        QCOMPARE(ShownWindows(), (QList<QPair<QString, qint64>>{}));
 
-        // A normal start now finds the background program too, and opens no second window.
+        // A normal start finds the background program, has it show its window and opens no
+        // second one.
         QProcess third;
         third.setProcessEnvironment(first.Process.processEnvironment());
         third.start(program, {});
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);
-        QCOMPARE(ShownWindows().size(), 1);
+        QList<QPair<QString, qint64>> shown;
+        QTRY_VERIFY_WITH_TIMEOUT(!(shown = ShownWindows()).isEmpty(), 10000);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().first.endsWith(QLatin1String("(c) Pelvanto")), qPrintable(shown.first().first));
+        QCOMPARE(shown.first().second, first.Process.processId());
         QCOMPARE(first.Process.state(), QProcess::Running);
     }
 };

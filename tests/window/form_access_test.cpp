@@ -2,9 +2,17 @@
 // by day, lesson and text.
 #include "window_test_support.hpp"
 
+#include "calendar.hpp"
+#include "cp1250.hpp"
+#include "day_change_dialog.hpp"
 #include "settings.hpp"
+#include "tray.hpp"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <functional>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,12 +38,97 @@ QString GridName(const QString& language, char week) {
            Lang(qPrintable(language), TText::WeekWord);
 }
 
+// A lesson that Qt would take for markup: shown as such it loses its tags and entity.
+const QByteArray Markup = "<b>x</b>&amp;<i>y";
+const QString MarkupRendered = QStringLiteral("x&y");
+
+// Every text a widget shows, tips or tells a screen reader, as Qt shows it: a label by
+// its format, a tool tip as Qt guesses, an accessible text as the label's interface gives it.
+QStringList ShownTexts(QWidget* widget) {
+    QStringList texts;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        texts << (rich ? ShownAsToolTip(QStringLiteral("<qt>") + label->text()) : label->text());
+    }
+    texts << ShownAsToolTip(widget->toolTip());
+    // The accessible tree below the widget too: the grid's cells are no widgets of their own.
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+        if (!a || depth > 3) return;
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            texts << a->text(t);
+        for (int i = 0; i < a->childCount(); ++i)
+            if (QAccessibleInterface* child = a->child(i); child && (!child->object() || !child->object()->isWidgetType())) walk(child, depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(widget), 0);
+    return texts;
+}
+
+// Fails on a text that shows the lesson as markup; counts those that show it as it is.
+int CheckShownAsItIs(const QString& where) {
+    int found = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        for (const QString& text : ShownTexts(widget)) {
+            if (text.contains(MarkupRendered)) {
+                qWarning("%s: %s shows \"%s\"", qPrintable(where), qPrintable(widget->objectName()), qPrintable(text));
+                return -1;
+            }
+            found += text.contains(QString::fromLatin1(Markup));
+        }
+    return found;
+}
+
 } // namespace
 
 class FormAccessTest : public TFormTest {
     Q_OBJECT
 
 private slots:
+    // A lesson that looks like markup, in every lesson of both weeks, with a screen reader
+    // on: every widget of the window, of the day-change dialog and the tray's tool tip
+    // show and tell it by its characters.
+    void markupInALessonIsShownAsItIs() {
+        QAccessible::setActive(true);
+        QByteArray file = TwoWeekDataFile();
+        for (char week : {'A', 'B'})
+            for (int day = 0; day < 5; ++day)
+                for (int lesson = 0; lesson < 7; ++lesson) PutLesson(file, week, day, lesson, Markup);
+        Dir->Write(DataFile, file);
+        Dir->Write(SettingsFile, QByteArray("[Default]\r\nDBFN=") + QFile::encodeName(Dir->Path(DataFile)) +
+                                     "\r\n[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=08:55-09:40\r\n");
+        Dir->Clock = [] { return TMoment{TestToday, {8, 10, 0}}; };
+        auto form = StartForm(Boxes, *Dir);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(CheckShownAsItIs(QStringLiteral("window")) > 0);
+
+        int inDialog = -1;
+        bool headingAsItIs = false;
+        auto* timer = new QTimer(form.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* dialog = dynamic_cast<TDayChangeDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            inDialog = CheckShownAsItIs(QStringLiteral("day change"));
+            const auto* heading = dialog->findChild<QLabel*>(QStringLiteral("Heading"));
+            headingAsItIs = heading && heading->text().contains(QString::fromLatin1(Markup)) &&
+                            ShownTexts(const_cast<QLabel*>(heading)).first() == heading->text();
+            dialog->reject();
+        });
+        timer->start();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(Grid(*form), Qt::Key_F2);
+        QTRY_VERIFY(inDialog != -1 || !timer->isActive());
+        QVERIFY(inDialog > 0);
+        QVERIFY2(headingAsItIs, "the dialog's heading names the lesson as it is");
+
+        TTray tray(form.get());
+        tray.SetLessons(FromAnsi(Markup.toStdString()), QString());
+        QCOMPARE(ShownAsToolTip(tray.Icon()->toolTip()), QString::fromLatin1(Markup));
+    }
+
     // Every control of the window, shown or hidden, is announced by the caption it
     // shows; the arrow by today's name, the grid by the week it shows.
     void controlNames_data() {

@@ -236,6 +236,22 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
+    // A file with more bad lines than a box can hold names the first ten and counts the rest.
+    void manyBadLinesAreCounted() {
+        Start();
+        QByteArray file;
+        for (int day = 1; day <= 25; ++day) file += "[nap" + QByteArray::number(day) + "]\r\n1=X\r\n";
+        Dir->Write(DayChangesName, file);
+        SetNow(Tuesday);
+        auto form = StartForm(Boxes, *Dir);
+        QCOMPARE(Boxes.Asked.size(), 1);
+        const QStringList lines = Boxes.Asked.value(0).split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 11);
+        QVERIFY2(lines[0].startsWith("information: ") && lines[0].contains("[nap1]") && lines[9].contains("[nap10]"),
+                 qPrintable(Boxes.Asked.value(0)));
+        QCOMPARE(lines[10], Worded(TText::MoreProblems, {QStringLiteral("15")}));
+    }
+
     // A file with bad lines is named once, with each line left out; one that cannot be
     // read gives one error box, and the window shows the timetable and goes on.
     void badFileToldOnce() {

@@ -10,6 +10,7 @@
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
+#include "stalled_share.hpp"
 #include "subscription_check.hpp"
 #include "web_server.hpp"
 
@@ -18,14 +19,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 namespace {
 
-constexpr std::time_t FirstTime = 1799736000; // 2027-01-12 06:40 UTC
-constexpr std::time_t SecondTime = FirstTime + 900;
+// A day before the window's clock: the reader judges a publication's time by that clock.
+const std::time_t FirstTime = LocalSeconds(TestToday, 0) - 24 * 3600;
+const std::time_t SecondTime = FirstTime + 900;
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -51,6 +54,11 @@ std::vector<TPublishedFile> Files(const QByteArray& timetable, const std::string
     std::vector<TPublishedFile> files{{PublishedTimetable, timetable.toStdString()}};
     if (!changes.empty()) files.push_back({PublishedChanges, changes});
     return files;
+}
+
+// Where the publication in the folder keeps that file.
+QString Published(const QString& folder, const char* name) {
+    return folder + "/" + QString::fromStdString(ParseManifest(ReadFile(folder + "/" + ManifestName).toStdString()).PathOf(name));
 }
 
 QString MondayFirst(const TForm1& form) { return CellText(form, 0, 0); }
@@ -94,14 +102,16 @@ private slots:
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
         const QByteArray saved = Dir->Read(DataFile);
         QVERIFY(saved != TwoWeekDataFile());
-        QCOMPARE(ReadFile(folder + "/" + PublishedTimetable), saved);
+        QCOMPARE(ReadFile(Published(folder, PublishedTimetable)), saved);
         const TManifest manifest = ParseManifest(ReadFile(folder + "/" + ManifestName).toStdString());
         QVERIFY(manifest.Version > ParseManifest(firstManifest.toStdString()).Version);
         QVERIFY(manifest.Find(PublishedTimetable) && manifest.Find(PublishedCalendar));
-        QVERIFY(ReadFile(folder + "/" + PublishedCalendar).startsWith("BEGIN:VCALENDAR"));
-        // The page carries the saved lesson on the dates that run it.
+        QVERIFY(ReadFile(Published(folder, PublishedCalendar)).startsWith("BEGIN:VCALENDAR"));
+        // The page carries the saved lesson on the dates that run it, at the folder's own
+        // address as well as in the set.
         QVERIFY(manifest.Find(PublishedPage));
         QVERIFY(ReadFile(folder + "/" + PublishedPage).contains("[\"Fizika\",0]"));
+        QCOMPARE(ReadFile(folder + "/" + PublishedPage), ReadFile(Published(folder, PublishedPage)));
         QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::SaveQuestion)});
 
         // A folder that is a file: the save is done, and one box names the folder.
@@ -140,7 +150,7 @@ private slots:
             dialog->accept();
         });
         MenuItem(*form, "Feliratkozas1")->trigger();
-        QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
+        QTRY_COMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
         QVERIFY(!MondayFirst(*form).isEmpty());
         QVERIFY(Label(*form, "Frissitve")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
@@ -163,8 +173,8 @@ private slots:
 
         // A newer manifest whose timetable is not the one it names.
         Publish(QFile::encodeName(folder).toStdString(), Files(TwoWeekDataFile()), SecondTime + 900);
-        QFile::remove(folder + "/" + PublishedTimetable);
-        QFile broken(folder + "/" + PublishedTimetable);
+        QFile::remove(Published(folder, PublishedTimetable));
+        QFile broken(Published(folder, PublishedTimetable));
         QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write(FilledDataFile()) == DataFileSize);
         broken.close();
         CheckNow(*form);
@@ -202,6 +212,51 @@ private slots:
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
+    }
+
+    // A share that stops answering holds nothing: the window shows and answers at once,
+    // and the timer's check asked for meanwhile follows the one on its way.
+    void aStalledShareFreezesNothing() {
+        const QString folder = Dir->Path("share");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
+        StalledShare::Stall(folder);
+        auto form = StartForm(Boxes, *Dir);
+        QTRY_COMPARE(StalledShare::Opens(), 1);
+        QVERIFY(!StalledShare::OnWindowThread());
+        const QString exitCaption = Button(*form, "exitbutton")->text();
+        MenuItem(*form, "Angol1")->trigger();
+        QVERIFY(Button(*form, "exitbutton")->text() != exitCaption);
+        CheckNow(*form);
+        QTest::qWait(50);
+        QCOMPARE(StalledShare::Opens(), 1); // no second reader on the share
+        StalledShare::Release();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QTRY_COMPARE(StalledShare::Opens(), 2);
+        QTRY_COMPARE(Find<QTimer>(*form, "FollowTimer")->interval(), 15 * 60 * 1000);
+        QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
+    }
+
+    // A subscription folder that others may write is neither read nor used: one box at
+    // the start names it and the fix, and a later refresh does not ask again.
+    void anUntrustedFolderIsToldOnce() {
+        const QString folder = QFile::decodeName(DefaultSubscriptionDir().c_str());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        Dir->Write("feliratkozas/allapot.ini", "[Feliratkozas]\r\nForras=/nowhere\r\n");
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes, *Dir);
+        const QString told = QStringLiteral("error: ") + Worded(TText::SubscriptionFolderOpen, {folder, QStringLiteral("0777")});
+        QCOMPARE(Boxes.Asked, QStringList{told});
+        QVERIFY(Boxes.Asked[0].contains(QStringLiteral("chmod go-w ") + folder));
+        QVERIFY(!Label(*form, "Frissitve")->isVisible());
+        QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form)); // the user's own timetable
+        MenuItem(*form, "Angol1")->trigger(); // a refresh
+        QCOMPARE(Boxes.Asked, QStringList{told});
+        QVERIFY(QDir(folder).removeRecursively());
     }
 
     // At an address, the first check at start loads the fetch module; a new publication

@@ -261,6 +261,39 @@ private slots:
         QCOMPARE(LineWith(lines, "2026-12-14"), QStringLiteral("2026-12-14 51 A 2026-12-19 = Monday"));
     }
 
+    // A break's name of 2,047 characters ends cut short on its week's row, in letters as
+    // tall as the row's date, rather than shrunk past reading.
+    void aLongBreakNameStaysReadable() {
+        SetNow({2026, 12, 23});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        QByteArray year = YearFile(Hold);
+        year.replace("T\xE9li sz\xFCnet=", "Hossz" + QByteArray(2042, 'u') + "=");
+        Dir->Write("tanev.ini", year);
+        auto form = StartForm(Boxes, *Dir);
+        QString offered;
+        AnswerFileDialog(Dir->Path("tanev.pdf"), &offered);
+        MenuItem(*form, "TanevPdf1")->trigger();
+        QCOMPARE(Boxes.Asked.join('\n'), QString());
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {"-bbox", "-enc", "UTF-8", Dir->Path("tanev.pdf"), "-"});
+        QVERIFY(process.waitForFinished(30000) && process.exitCode() == 0);
+        const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+        // <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>: its height by its text.
+        auto height = [&boxes](const QString& start) {
+            static const QRegularExpression word(QStringLiteral(
+                "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+            for (auto match = word.globalMatch(boxes); match.hasNext();) {
+                const auto found = match.next();
+                if (found.captured(3).startsWith(start)) return found.captured(2).toDouble() - found.captured(1).toDouble();
+            }
+            return -1.0;
+        };
+        const double date = height(QStringLiteral("2026-12-21"));
+        const double name = height(QStringLiteral("Hosszuuu"));
+        QVERIFY2(date > 0 && name >= date * 0.6, qPrintable(QStringLiteral("%1 against %2").arg(name).arg(date)));
+        QVERIFY(boxes.contains(QStringLiteral("\u2026")));
+    }
+
     // The dialog: a break typed over another is refused naming its row; a good year is
     // written and shown at once; holidays come from a calendar file's all-day events.
     void schoolYearDialog() {

@@ -5,6 +5,7 @@
 #include "cp1250.hpp"
 #include "fetch_module.hpp"
 #include "publication.hpp"
+#include "stalled_share.hpp"
 #include "subscription_check.hpp"
 #include "web_server.hpp"
 
@@ -13,26 +14,42 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <optional>
 
 namespace {
 
-TCheckOutcome Check(const TSubscription& subscription) {
-    std::optional<TCheckOutcome> outcome;
+// A day before the real clock: a publication ahead of it would be refused.
+const std::time_t PublishedAt = std::time(nullptr) / 3600 * 3600 - 24 * 3600;
+
+// Starts something told once from the event loop, and waits for what it tells (30 s at most).
+template <class T> T Await(const std::function<void(const std::function<void(const T&)>&)>& start) {
+    std::optional<T> told;
     QEventLoop loop;
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     guard.start(30000);
-    CheckSubscription(subscription, [&](const TCheckOutcome& o) {
-        outcome = o;
+    start([&](const T& t) {
+        told = t;
         loop.quit();
     });
-    if (!outcome) loop.exec();
-    if (!outcome) qFatal("the check never ended");
-    return *outcome;
+    if (!told) loop.exec();
+    if (!told) qFatal("it never ended");
+    return *told;
+}
+
+TCheckOutcome Check(const TSubscription& subscription) {
+    return Await<TCheckOutcome>([&](const TCheckDone& done) { CheckSubscription(subscription, std::time(nullptr), done); });
+}
+
+// The manifest alone, fetched through the module.
+TFetchResult FetchManifest(const TFetchRequest& request) {
+    return Await<TFetchResult>([&](const TFetchDone& done) {
+        FetchModule().Fetch(request, [](const QByteArray&) { return std::vector<std::string>{}; }, done);
+    });
 }
 
 // The text in the language in use, whatever fills it in.
@@ -69,7 +86,7 @@ private slots:
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
 
         sub.Subscribe(www);
-        Publish(www, Files('a'), 1799736000);
+        Publish(www, Files('a'), PublishedAt);
         QVERIFY(Check(sub).Taken);
         QVERIFY(!Mapped("libQt6Network.so"));
 
@@ -92,15 +109,17 @@ private slots:
 
         // A second publication while subscribed is taken at the next check; only the
         // file that changed is fetched.
-        Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, 1799736000 + 900);
+        const TManifest second =
+            Publish(www, {{PublishedTimetable, Timetable('b').toStdString()}, Files('b')[1]}, PublishedAt + 900);
         outcome = Check(sub);
         QCOMPARE(outcome.Error, QString());
         QVERIFY(outcome.Taken);
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('b'));
         QCOMPARE(server.Requests(), (QStringList{QStringLiteral("GET /pub/pelvanto-kozzetetel.ini 200"),
-                                                 QStringLiteral("GET /pub/orarend.dat 200")}));
+                                                 QStringLiteral("GET /pub/%1 200")
+                                                     .arg(QString::fromStdString(second.PathOf(PublishedTimetable)))}));
         QCOMPARE(UpdatedText(sub),
-                 FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(1799736900))}));
+                 FillIn(Text(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(PublishedAt + 900))}));
         QCOMPARE(CheckFailedText(sub), QString());
     }
 
@@ -111,16 +130,18 @@ private slots:
         const std::string www = server.Path(QStringLiteral("www/pub")).toStdString();
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
         sub.Subscribe(server.Address(QStringLiteral("pub")).toStdString());
-        const TManifest good = Publish(www, Files('g'), 1799736000);
+        const TManifest good = Publish(www, Files('g'), PublishedAt);
         QCOMPARE(Check(sub).Error, QString());
         const QByteArray goodManifest = SetFile(sub, ManifestName);
         const QString updated = UpdatedText(sub);
         QVERIFY(!updated.isEmpty());
         // The other host serves a publication of its own: following the redirect would take it.
-        Publish(server.Path(QStringLiteral("other/pub")).toStdString(), Files('x'), 1799739999);
+        Publish(server.Path(QStringLiteral("other/pub")).toStdString(), Files('x'), PublishedAt + 3999);
 
+        QString newTimetable; // where the new publication's timetable lies
         const QByteArray newManifest = [&] {
-            Publish(www, Files('n'), 1799736000 + 900);
+            newTimetable = QStringLiteral("www/pub/") +
+                           QString::fromStdString(Publish(www, Files('n'), PublishedAt + 900).PathOf(PublishedTimetable));
             QFile file(server.Path(QStringLiteral("www/pub/") + ManifestName));
             file.open(QIODevice::ReadOnly);
             return file.readAll();
@@ -144,7 +165,7 @@ private slots:
         };
         for (const TCase& c : cases) {
             if (!c.Marker.isEmpty()) server.Fault(c.Marker, true);
-            if (!c.Timetable.isEmpty()) server.Write(QStringLiteral("www/pub/orarend.dat"), c.Timetable);
+            if (!c.Timetable.isEmpty()) server.Write(newTimetable, c.Timetable);
             const TCheckOutcome outcome = Check(sub);
             if (!c.Marker.isEmpty()) server.Fault(c.Marker, false);
             QVERIFY2(!outcome.Taken, c.What);
@@ -159,7 +180,7 @@ private slots:
         QVERIFY(!server.Requests().filter(QStringLiteral(" 302")).isEmpty());
 
         // Served whole again, the new publication is taken and the mark goes.
-        server.Write(QStringLiteral("www/pub/orarend.dat"), Timetable('n'));
+        server.Write(newTimetable, Timetable('n'));
         const TCheckOutcome outcome = Check(sub);
         QCOMPARE(outcome.Error, QString());
         QVERIFY(outcome.Taken);
@@ -171,7 +192,7 @@ private slots:
     // A redirect on the same server is followed; a server that is down is a failure.
     void sameServerRedirectAndServerDown() {
         std::optional<TServer> server(std::in_place);
-        Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files('r'), 1799736000);
+        Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files('r'), PublishedAt);
         TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
         sub.Subscribe(server->Address(QStringLiteral("moved/")).toStdString());
         const TCheckOutcome outcome = Check(sub);
@@ -184,6 +205,90 @@ private slots:
         const TCheckOutcome down = Check(sub);
         QVERIFY(down.Error.contains(QStringLiteral("127.0.0.1")));
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('r'));
+    }
+
+    // A server that drips its manifest a byte a second keeps no check open past the
+    // check's one deadline, and the check says so; a redirect loop is told as one.
+    void aDrippingServerMeetsTheDeadline() {
+        TServer server;
+        Publish(server.Path(QStringLiteral("www/pub")).toStdString(), Files('a'), PublishedAt);
+        server.Fault(QStringLiteral("drip"), true);
+        TFetchRequest request;
+        request.Address = server.Address(QStringLiteral("pub/"));
+        request.MaxBytes = MaxPublishedSize;
+        request.DeadlineMs = 3000; // the window's is a minute
+        // Dripped whole, the manifest would take minutes; the stall timer never fires.
+        const TFetchResult result = FetchManifest(request);
+        QCOMPARE(int(result.Error), int(TText::CheckTimedOut));
+        QCOMPARE(result.ErrorArgs.front(), std::string("3"));
+        server.Fault(QStringLiteral("drip"), false);
+
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(server.Address(QStringLiteral("loop/")).toStdString());
+        const TCheckOutcome outcome = Check(sub);
+        QVERIFY2(Worded(TText::TooManyRedirects).match(outcome.Error).hasMatch(),
+                 qPrintable(outcome.Error + QLatin1Char('\n') + server.Requests().join(QLatin1Char('\n'))));
+    }
+
+    // A chunked body that never ends is refused at the size cap as it arrives: the
+    // program takes no more of it than the cap and the buffers on the way hold.
+    void anEndlessBodyIsRefusedAtTheCap() {
+        TEndlessServer server;
+        TFetchRequest request;
+        request.Address = server.Address(QStringLiteral("pub/"));
+        request.MaxBytes = MaxPublishedSize;
+        QCOMPARE(int(FetchManifest(request).Error), int(TText::PublishedTooLarge));
+        QTRY_VERIFY(server.HungUp());
+        QVERIFY2(server.Sent() < qint64(16) << 20, qPrintable(QString::number(server.Sent())));
+    }
+
+    // A share that stops answering holds the check no longer than its deadline, is read
+    // off the window's thread by one reader at a time, and a publication it gives at last
+    // is told late.
+    void aStalledShareMeetsTheDeadline() {
+        const QString share = Program->Path(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(share));
+        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(QFile::encodeName(share).toStdString());
+        const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
+        StalledShare::Stall(share);
+        std::vector<TCheckOutcome> told;
+        const TCheckDone done = [&](const TCheckOutcome& outcome) { told.push_back(outcome); };
+        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        QVERIFY(told.empty()); // never while it is asked for
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(1), 10000);
+        QVERIFY2(Worded(TText::CheckTimedOut).match(told[0].Error).hasMatch(), qPrintable(told[0].Error));
+        QVERIFY(!told[0].Late);
+        QCOMPARE(CheckFailedText(sub), FillIn(Text(TText::CheckFailed), {told[0].Error}));
+        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(2), 10000);
+        QCOMPARE(StalledShare::Opens(), 1); // the second waited for the first reader
+        QVERIFY(!StalledShare::OnWindowThread());
+
+        StalledShare::Release();
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(3), 10000);
+        QVERIFY(told[2].Late && told[2].Taken);
+        QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('s'));
+        QCOMPARE(CheckFailedText(sub), QString());
+        QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, telling nothing
+        CheckSubscription(sub, std::time(nullptr), done);          // follows it, finding nothing new
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(4), 10000);
+        QVERIFY(!told[3].Late && !told[3].Taken && told[3].Error.isEmpty());
+
+        // Followed no more by the time the share answers: nothing of it is taken.
+        Publish(QFile::encodeName(share).toStdString(), Files('t'), PublishedAt + 900);
+        StalledShare::Stall(share);
+        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(5), 10000);
+        const QString other = Program->Path(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        sub.Subscribe(QFile::encodeName(other).toStdString());
+        StalledShare::Release();
+        CheckSubscription(sub, std::time(nullptr), done); // waits for the stalled reader
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(6), 10000);
+        QVERIFY(!told[5].Late && !told[5].Taken);
+        QCOMPARE(sub.CurrentSetDir(), std::string());
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -53,7 +54,9 @@ private slots:
                          QStringLiteral("Kilépés"));
         tray.SetLessons(QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"),
                         QStringLiteral("Következő: 4. Kémia 10:55"));
-        QCOMPARE(tray.Icon()->toolTip(), QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"));
+        QTextDocument shown; // a tool tip is shown as markup, whatever its text holds
+        shown.setHtml(tray.Icon()->toolTip());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Most: 3. Fizika · Következő: 4. Kémia 10:55"));
         QCOMPARE(tray.Icon()->contextMenu(), tray.Menu());
         QStringList captions;
         for (QAction* action : tray.Menu()->actions())

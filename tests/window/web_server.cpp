@@ -5,6 +5,7 @@
 #include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,8 +69,10 @@ location /pub/ {
   if (-f %D/fault/html) { rewrite ^ /error.html last; }
   if (-f %D/fault/elsewhere) { return 302 http://127.0.0.2:%P$request_uri; }
   if (-f %D/fault/stall) { proxy_pass http://127.0.0.1:%S; }
+  if (-f %D/fault/drip) { set $limit_rate 1; }
 }
 location /moved/ { rewrite ^/moved/(.*)$ /pub/$1 redirect; }
+location /loop/ { rewrite ^/loop/(.*)$ /loop/x$1 redirect; }
   }
   server {
 listen 127.0.0.2:%P;
@@ -116,4 +119,50 @@ QStringList TServer::Requests() {
     const QStringList lines = QString::fromUtf8(all.mid(Seen)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     Seen = all.size();
     return lines;
+}
+
+TEndlessServer::TEndlessServer() {
+    Listening = LoopbackSocket(true, Port);
+    Serving = std::thread([this] { Serve(); });
+}
+
+TEndlessServer::~TEndlessServer() {
+    Stop = true;
+    Serving.join();
+    ::close(Listening);
+}
+
+void TEndlessServer::Serve() {
+    // Each wait is short, so that the server stops soon after it is told to.
+    auto ready = [this](int fd, short events) {
+        pollfd p{fd, events, 0};
+        while (!Stop)
+            if (::poll(&p, 1, 100) > 0) return true;
+        return false;
+    };
+    while (ready(Listening, POLLIN)) {
+        const int client = ::accept(Listening, nullptr, nullptr);
+        if (client < 0) continue;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && ready(client, POLLIN)) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, std::size_t(n));
+        }
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        bool open = ::send(client, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+        std::size_t at = 0; // within the chunk
+        while (open && SentBytes < (qint64(512) << 20) && ready(client, POLLOUT)) {
+            const ssize_t n = ::send(client, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                SentBytes += n;
+                at = (at + std::size_t(n)) % chunk.size();
+            }
+            open = n > 0 || errno == EAGAIN;
+        }
+        if (!open) ClientHungUp = true;
+        ::close(client);
+    }
 }

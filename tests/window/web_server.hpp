@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 // Whether a library of that file name is loaded in this process.
 bool Mapped(const QByteArray& fileName);
@@ -33,4 +35,23 @@ private:
     QProcess Nginx;
     int Stall = -1;
     qsizetype Seen = 0;
+};
+
+// A server of its own on the loopback address that answers every request with a chunked
+// body that never ends, sent as fast as the client takes it (up to 512 MiB).
+class TEndlessServer {
+public:
+    TEndlessServer();
+    ~TEndlessServer();
+    QString Address(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(path); }
+    // The body's bytes the client took, and whether it hung up.
+    qint64 Sent() const { return SentBytes; }
+    bool HungUp() const { return ClientHungUp; }
+
+private:
+    int Listening = -1, Port = 0;
+    std::atomic<qint64> SentBytes{0};
+    std::atomic<bool> ClientHungUp{false}, Stop{false};
+    std::thread Serving;
+    void Serve();
 };

@@ -15,11 +15,15 @@
 
 namespace {
 
-// Left-aligned from x with its baseline at y, smaller when wider than room: never cut.
+// Left-aligned from x with its baseline at y, smaller when wider than room, but not below
+// two thirds of its size: a break's name thousands of characters long ends in "…" rather
+// than shrink its week's row past reading.
 void DrawFitted(QPainter& painter, double x, double y, double room, const QString& text, const QFont& font) {
     double width = 0;
-    painter.setFont(FittedFont(font, painter.device(), room, text, width));
-    painter.drawText(QPointF(x, y), text);
+    QFont fitted = FittedFont(font, painter.device(), room, text, width);
+    fitted.setPixelSize(std::max(fitted.pixelSize(), std::max(1, font.pixelSize() * 2 / 3)));
+    painter.setFont(fitted);
+    painter.drawText(QPointF(x, y), QFontMetricsF(fitted, painter.device()).elidedText(text, Qt::ElideRight, room));
 }
 
 } // namespace

@@ -147,6 +147,12 @@ enum class TText : TextId {
     FetchUnavailable = 147,      // the fetch module cannot be loaded: %1 the system's reason
     PublishFolderLabel = 148,    // the label of the publish dialog's field
     StopPublishingCaption = 149, // the publish dialog's button that stops publishing
+    // The dialogs' own words.
+    YearDiscardQuestion = 171,   // Escape in a school-year dialog with changes: throw them away?
+    ImportOverlapQuestion = 172, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
+    ChooseFolderButton = 173,    // the "..." button beside a folder field, to screen readers
+    YearPageMakeUps = 174,       // the printed school year's column of make-up days
+    ShownWeekOf = 175,           // on a day without lessons: %1 the letter, %2 Monday of the week shown
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -228,6 +228,16 @@ constexpr TBuiltIn BuiltInTexts[] = {
     {TText::FetchUnavailable, "A let\xF6lt\xE9s nem \xE9rhet\xF5 el: %1", "Fetching is not available: %1"},
     {TText::PublishFolderLabel, "A k\xF6zz\xE9t\xE9tel mapp\xE1ja:", "Folder to publish to:"},
     {TText::StopPublishingCaption, "K\xF6zz\xE9t\xE9tel le\xE1ll\xEDt\xE1sa", "Stop publishing"},
+    {TText::YearDiscardQuestion, "A tan\xE9vben be\xEDrt v\xE1ltoz\xE1sok elvesznek. Bez\xE1rod ment\xE9s n\xE9lk\xFCl?",
+     "What you changed in the school year will be lost. Close without saving?"},
+    {TText::ImportOverlapQuestion, "%1 beolvasott \xFCnnep az iskola saj\xE1t sz\xFCneteibe esik: %2. Maradjanak ki, \xE9s az iskola sz\xFCnetei maradjanak?",
+     "%1 imported holidays fall within the school's own breaks: %2. Leave them out and keep the school's breaks?"},
+    {TText::ChooseFolderButton, "Mappa kiv\xE1laszt\xE1sa",
+     "Choose a folder"},
+    {TText::YearPageMakeUps, "Munkanapok",
+     "Make-up days"},
+    {TText::ShownWeekOf, "L\xE1that\xF3 h\xE9t: %1, h\xE9tf\xF5je %2",
+     "Week shown: %1, from Monday %2"},
 };
 
 const TBuiltIn* FindBuiltIn(TText id) {

@@ -4,6 +4,7 @@
 #include "window_test_support.hpp"
 
 #include "cp1250.hpp"
+#include "date_field.hpp"
 #include "lesson_marker.hpp"
 #include "school_year.hpp"
 #include "settings.hpp"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -301,8 +301,8 @@ private slots:
         QString offered;
         AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("SchoolYear"));
-            auto* first = dialog->findChild<QDateEdit*>("FirstDay");
-            auto* last = dialog->findChild<QDateEdit*>("LastDay");
+            auto* first = dialog->findChild<TDateField*>("FirstDay");
+            auto* last = dialog->findChild<TDateField*>("LastDay");
             QVERIFY(first && last);
             QCOMPARE(first->date(), QDate(2026, 9, 1)); // the year that runs now
             QCOMPARE(first->accessibleName(), Text(TText::YearDialogLabels).section('|', 0, 0));

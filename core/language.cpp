@@ -25,7 +25,14 @@ std::string ReadText(const std::string& section, TextId id) {
 
 } // namespace
 
-std::string BuiltInText(TText id) { return BuiltInWording(id, CurrentLanguage == "English"); }
+std::string BuiltInText(TText id) {
+    // The first language files' texts are the file's own word, an empty one included, and
+    // so is the Qt locale, right only for the language it is written for. Of those, only
+    // the edit and close texts are needed when the file is gone.
+    const bool filesOwn = id <= TText::WeekWord || id == TText::QtLocale;
+    const bool needed = id == TText::EditingCaption || id == TText::CloseQuestion || id == TText::EditCaption;
+    return filesOwn && !needed ? std::string() : BuiltInWording(id, CurrentLanguage == "English");
+}
 
 std::string LangText(TText id) {
     std::string text = ReadText(CurrentLanguage, static_cast<TextId>(id));

@@ -310,10 +310,34 @@ void TSubscription::SetValidators(const std::string& etag, const std::string& la
     state.WriteString(StateSection, "LastModified", Quoted(OneLine(lastModified)));
 }
 
-std::string TSubscription::LastError() const { return TIniFile(StateFile()).ReadString(StateSection, "Hiba", ""); }
+// "Hiba" holds the wording, as it always has, and tells whether the check failed;
+// "HibaSzoveg" the text's number, "HibaAdatok" how many arguments, "Hiba1".. each one.
+std::optional<TSubscription::TFailure> TSubscription::LastFailure() const {
+    const TIniFile state(StateFile());
+    TFailure failure;
+    failure.Worded = state.ReadString(StateSection, "Hiba", "");
+    if (failure.Worded.empty()) return std::nullopt;
+    const auto number = [&](const char* key, int most) {
+        const std::string value = state.ReadString(StateSection, key, "");
+        const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == value.npos;
+        return digits ? std::min(std::stoi(value), most) : 0;
+    };
+    failure.Text = TText(number("HibaSzoveg", 99999));
+    for (int i = 1, args = number("HibaAdatok", 9); i <= args; ++i)
+        failure.Args.push_back(state.ReadString(StateSection, "Hiba" + std::to_string(i), ""));
+    return failure;
+}
 
-void TSubscription::NoteCheck(const std::string& error) {
-    TIniFile(StateFile()).WriteString(StateSection, "Hiba", Quoted(OneLine(error)));
+void TSubscription::NoteCheck(const std::optional<TFailure>& failure) {
+    std::vector<std::pair<std::string, std::string>> values{{"Hiba", ""}, {"HibaSzoveg", ""}, {"HibaAdatok", ""}};
+    if (failure) {
+        values = {{"Hiba", Quoted(OneLine(failure->Worded))},
+                  {"HibaSzoveg", std::to_string(TextId(failure->Text))},
+                  {"HibaAdatok", std::to_string(failure->Args.size())}};
+        for (std::size_t i = 0; i < failure->Args.size(); ++i)
+            values.emplace_back("Hiba" + std::to_string(i + 1), Quoted(OneLine(failure->Args[i])));
+    }
+    TIniFile(StateFile()).WriteStrings(StateSection, values);
 }
 
 std::vector<std::string> TSubscription::Changed(const TManifest& next) const {

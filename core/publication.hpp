@@ -120,9 +120,18 @@ public:
     std::string ETag() const;
     std::string LastModified() const;
     void SetValidators(const std::string& etag, const std::string& lastModified);
-    // The outcome of the last check: empty when it went well.
-    std::string LastError() const;
-    void NoteCheck(const std::string& error);
+    // A failed check, kept as its text and arguments so that it is worded in the language
+    // in use when shown. Worded is its wording when it was noted (Windows-1250): what
+    // shows it when it has no text (a failure the program does not word, or one noted by
+    // a version that kept only the wording), and what such a version reads.
+    struct TFailure {
+        TText Text{};
+        std::vector<std::string> Args; // in the system's encoding, as EWordedError's
+        std::string Worded;
+    };
+    // The failure of the last check; none when it went well.
+    std::optional<TFailure> LastFailure() const;
+    void NoteCheck(const std::optional<TFailure>& failure);
 
     // The names the manifest gives whose checksum is not that of the set in use.
     std::vector<std::string> Changed(const TManifest& next) const;

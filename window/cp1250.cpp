@@ -98,18 +98,24 @@ QString FillIn(const QString& text, const QStringList& args) {
     return QString::fromStdString(FillIn(text.toStdString(), utf8));
 }
 
-QString ErrorText(const std::exception& error) {
-    // File paths and the system's texts are in the system's own encoding.
+std::pair<TText, std::vector<std::string>> TextOfError(const std::exception& error) {
     if (const auto* file = dynamic_cast<const EFileError*>(&error)) {
         // what() is "<the system's text>: <path>".
         const std::string what = file->what();
-        const std::string path = what.substr(std::min(what.size(), file->SystemText.size() + 2));
-        return FillIn(TextOrBuiltIn(TText::FileError),
-                      {QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(file->SystemText.c_str())});
+        return {TText::FileError, {what.substr(std::min(what.size(), file->SystemText.size() + 2)), file->SystemText}};
     }
-    const auto* worded = dynamic_cast<const EWordedError*>(&error);
-    if (!worded) return QString::fromLocal8Bit(error.what());
-    QStringList args;
-    for (const std::string& arg : worded->Args) args << QString::fromLocal8Bit(arg);
-    return FillIn(TextOrBuiltIn(worded->Text), args);
+    if (const auto* worded = dynamic_cast<const EWordedError*>(&error)) return {worded->Text, worded->Args};
+    return {};
+}
+
+QString WordedText(TText text, const std::vector<std::string>& args) {
+    // File paths and the system's texts are in the system's own encoding.
+    QStringList told;
+    for (const std::string& arg : args) told << QString::fromLocal8Bit(arg);
+    return FillIn(TextOrBuiltIn(text), told);
+}
+
+QString ErrorText(const std::exception& error) {
+    const auto [text, args] = TextOfError(error);
+    return text == TText{} ? QString::fromLocal8Bit(error.what()) : WordedText(text, args);
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 QString FromAnsi(const std::string& bytes);
 // One byte per character; a character the code page lacks becomes "?", except that the
@@ -26,3 +28,8 @@ QString FillIn(const QString& text, const QStringList& args);
 // What the user is told of a failure: a worded one in the language in use, any other
 // by its own text.
 QString ErrorText(const std::exception& error);
+// The text and arguments of a failure the program words (a file's, or an EWordedError),
+// to be worded again later; TText{} and no arguments for any other.
+std::pair<TText, std::vector<std::string>> TextOfError(const std::exception& error);
+// A text with its arguments, in the system's encoding, worded in the language in use.
+QString WordedText(TText text, const std::vector<std::string>& args);

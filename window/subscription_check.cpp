@@ -7,15 +7,25 @@
 namespace {
 
 // Notes the outcome and tells it; a state that cannot be written does not hide the outcome.
-void Conclude(TSubscription subscription, TCheckOutcome outcome, const TCheckDone& done) {
+void Conclude(TSubscription subscription, const TCheckOutcome& outcome,
+              const std::optional<TSubscription::TFailure>& failure, const TCheckDone& done) {
     try {
-        subscription.NoteCheck(ToAnsi(outcome.Error));
+        subscription.NoteCheck(failure);
     } catch (const std::exception&) {
     }
     done(outcome);
 }
 
-TCheckOutcome Taken(TSubscription::TTaken taken) { return {taken == TSubscription::TTaken::New, QString()}; }
+void Conclude(const TSubscription& subscription, TSubscription::TTaken taken, const TCheckDone& done) {
+    Conclude(subscription, {taken == TSubscription::TTaken::New, QString()}, std::nullopt, done);
+}
+
+// Kept by its text, so that the mark speaks the language in use when it is shown.
+void Conclude(const TSubscription& subscription, const std::exception& error, const TCheckDone& done) {
+    const QString told = ErrorText(error);
+    auto [text, args] = TextOfError(error);
+    Conclude(subscription, {false, told}, TSubscription::TFailure{text, std::move(args), ToAnsi(told)}, done);
+}
 
 } // namespace
 
@@ -23,19 +33,19 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
     const std::string source = subscription.Source();
     if (!TSubscription::IsAddress(source)) {
         TSubscription sub = subscription;
-        TCheckOutcome outcome;
+        TSubscription::TTaken taken;
         try {
-            outcome = Taken(CheckFolder(sub, source));
+            taken = CheckFolder(sub, source);
         } catch (const std::exception& e) {
-            outcome.Error = ErrorText(e);
+            return Conclude(subscription, e, done);
         }
-        return Conclude(subscription, outcome, done);
+        return Conclude(subscription, taken, done);
     }
     const TFetchModule* module = nullptr;
     try {
         module = &FetchModule();
     } catch (const std::exception& e) {
-        return Conclude(subscription, {false, ErrorText(e)}, done);
+        return Conclude(subscription, e, done);
     }
     TFetchRequest request;
     request.Address = QString::fromStdString(source);
@@ -54,17 +64,17 @@ void CheckSubscription(const TSubscription& subscription, const TCheckDone& done
     };
     module->Fetch(request, plan, [subscription, done](const TFetchResult& result) {
         TSubscription sub = subscription;
-        TCheckOutcome outcome;
+        TSubscription::TTaken taken = TSubscription::TTaken::Unchanged;
         try {
             if (result.Error != TText{}) throw EWordedError(result.Error, result.ErrorArgs);
             if (!result.NotModified) {
-                outcome = Taken(sub.Take(result.Manifest.toStdString(), result.Files));
+                taken = sub.Take(result.Manifest.toStdString(), result.Files);
                 sub.SetValidators(result.ETag.toStdString(), result.LastModified.toStdString());
             }
         } catch (const std::exception& e) {
-            outcome.Error = ErrorText(e);
+            return Conclude(sub, e, done);
         }
-        Conclude(sub, outcome, done);
+        Conclude(sub, taken, done);
     });
 }
 
@@ -75,8 +85,11 @@ QString UpdatedText(const TSubscription& subscription) {
 }
 
 QString CheckFailedText(const TSubscription& subscription) {
-    const std::string error = subscription.LastError();
-    return error.empty() ? QString() : FillIn(Text(TText::CheckFailed), {FromAnsi(error)});
+    const std::optional<TSubscription::TFailure> failure = subscription.LastFailure();
+    if (!failure) return QString();
+    QString why = failure->Text == TText{} ? QString() : WordedText(failure->Text, failure->Args);
+    if (why.isEmpty()) why = FromAnsi(failure->Worded); // a text this version does not know
+    return FillIn(Text(TText::CheckFailed), {why});
 }
 
 bool IsPlainHttp(const QString& source) {

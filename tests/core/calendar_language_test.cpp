@@ -1,9 +1,10 @@
 #include "calendar.hpp"
-#include "language.hpp"
 #include "ini.hpp"
+#include "language.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
 #include "test_util.hpp"
+#include "wordings.hpp"
 
 namespace {
 
@@ -146,22 +147,43 @@ TEST_F(LanguageTest, WordedErrorKeepsItsPartsAndSpeaksEnglishInWhat) {
     EXPECT_EQ(BuiltInText(TText::CannotSave), "Nem siker\xFClt menteni: %1 (%2)");
 }
 
-// A language file without the newer texts reads as the shipped one does.
-TEST_F(LanguageTest, BuiltInWordingsAreTheShippedOnes) {
-    LangFileName = Path(LanguageFile).string(); // no such file
+// The built-in wordings are the shipped file's, every text in both languages, read back
+// as the program reads a language file; a number the file lacks has none.
+TEST(Wordings, BuiltInWordingsAreTheShippedFile) {
     const TIniFile shipped(ShippedLanguageFile);
+    std::set<TextId> shippedIds;
     for (const char* language : {"Magyar", "English"}) {
         SCOPED_TRACE(language);
-        CurrentLanguage = language;
-        for (TextId id = TextId(TText::CloseQuestion); id <= TextId(TText::CalendarReport); ++id) {
-            const std::string builtIn = BuiltInText(TText(id));
-            if (id >= TextId(TText::TimesCaption)) {
-                EXPECT_NE(builtIn, "") << "text " << id;
-            }
-            if (!builtIn.empty()) {
-                EXPECT_EQ(builtIn, shipped.ReadString(language, LangKey(id), "")) << "text " << id;
-            }
+        const bool english = std::string(language) == "English";
+        const std::vector<std::string> keys = shipped.ReadSection(language);
+        ASSERT_GT(keys.size(), 100u);
+        for (const std::string& key : keys) {
+            const TextId id = std::stoi(key);
+            ASSERT_EQ(LangKey(id), key);
+            shippedIds.insert(id);
+            EXPECT_EQ(BuiltInWording(TText(id), english), shipped.ReadString(language, key, "")) << "text " << key;
         }
+    }
+    for (TextId id = 0; id <= 1000; ++id)
+        if (!shippedIds.contains(id)) {
+            EXPECT_EQ(BuiltInWording(TText(id), false), "") << "text " << id;
+            EXPECT_EQ(BuiltInWording(TText(id), true), "") << "text " << id;
+        }
+}
+
+// Which texts stand in for a language file's: not the first files' own, an empty one
+// included, nor the Qt locale, which is right only for the language it is written for.
+TEST_F(LanguageTest, OnlyNewerTextsAndTheEditTextsStandIn) {
+    const std::pair<TText, bool> cases[] = {
+        {TText::Monday, false},           {TText::ExitCaption, false}, {TText::EditingCaption, true},
+        {TText::CloseQuestion, true},     {TText::EditCaption, true},  {TText::BothWeeksEmpty, false},
+        {TText::WeekWord, false},         {TText::PrintCaption, true}, {TText::QtLocale, false},
+        {TText::OverwriteQuestion, true}, {TText::CheckFailed, true},  {TText::StopPublishingCaption, true},
+    };
+    for (const char* language : {"Magyar", "English"}) {
+        CurrentLanguage = language;
+        for (const auto& [id, standsIn] : cases)
+            EXPECT_EQ(BuiltInText(id).empty(), !standsIn) << language << " text " << TextId(id);
     }
 }
 
@@ -261,12 +283,6 @@ TEST_F(LanguageTest, ShippedLanguageFileIsComplete) {
             }
         EXPECT_NE(text(language, TText::EditingCaption), text(language, TText::EditCaption));
         EXPECT_NE(text(language, TText::WeekButtonEditing), text(language, TText::WeekButtonViewing));
-        // A text with a built-in wording reads the same from the file and without it.
-        CurrentLanguage = language;
-        for (TextId id = 1; id < 100; ++id)
-            if (const std::string builtIn = BuiltInText(TText(id)); !builtIn.empty()) {
-                EXPECT_EQ(text(language, TText(id)), builtIn) << "text " << id;
-            }
     }
     EXPECT_EQ(text("Magyar", TText::Monday), "H\xE9tf\xF5");
 }

@@ -264,10 +264,30 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
 
 TEST_F(SubscriptionTest, StateAndANewSource) {
     Sub->SetValidators("\"66a1-5f3\"", "Tue, 12 Jan 2027 06:40:00 GMT");
-    Sub->NoteCheck("The server answered 500\nfor x");
+    Sub->NoteCheck(TSubscription::TFailure{TText::ServerStatus, {"500", "http://x/\r\n'a'"}, "A kiszolg\xE1l\xF3\nv"});
     EXPECT_EQ(Sub->ETag(), "\"66a1-5f3\"");
     EXPECT_EQ(Sub->LastModified(), "Tue, 12 Jan 2027 06:40:00 GMT");
-    EXPECT_EQ(Sub->LastError(), "The server answered 500 for x");
+    auto failure = Sub->LastFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text, TText::ServerStatus);
+    EXPECT_EQ(failure->Args, (std::vector<std::string>{"500", "http://x/  'a'"}));
+    EXPECT_EQ(failure->Worded, "A kiszolg\xE1l\xF3 v");
+    // Fewer arguments than the last failure's, or none: the earlier ones do not come back.
+    Sub->NoteCheck(TSubscription::TFailure{TText{}, {}, "std::bad_alloc"});
+    failure = Sub->LastFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text, TText{});
+    EXPECT_EQ(failure->Args, std::vector<std::string>{});
+    EXPECT_EQ(failure->Worded, "std::bad_alloc");
+    Sub->NoteCheck(std::nullopt);
+    EXPECT_FALSE(Sub->LastFailure());
+    // As a version that kept only the wording left it: that wording, without a text.
+    fs::create_directory(Path("older"));
+    WriteBytes(Path("older") / "allapot.ini", "[Feliratkozas]\r\nHiba='A kiszolg\xE1l\xF3 v\xE1lasza 500: x'\r\n");
+    failure = TSubscription(Path("older").string()).LastFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text, TText{});
+    EXPECT_EQ(failure->Worded, "A kiszolg\xE1l\xF3 v\xE1lasza 500: x");
     Publish(Share, {{"orarend.dat", Timetable('a')}}, 1799736000);
     ASSERT_EQ(CheckFolder(*Sub, Share), TSubscription::TTaken::New);
 

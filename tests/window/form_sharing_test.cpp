@@ -187,6 +187,13 @@ private slots:
         QCOMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime));
         QCOMPARE(Boxes.Asked.size(), 1); // no box for the failure
+        // The failure is kept by its text, so the mark speaks the language switched to.
+        MenuItem(*form, "Angol1")->trigger();
+        const QString inEnglish = Worded(TText::CheckFailed, {Worded(TText::FileMismatch, {PublishedTimetable})});
+        QVERIFY(inEnglish != failure);
+        QCOMPARE(AccessibleName(Label(*form, "FrissitesHiba")), inEnglish);
+        MenuItem(*form, "Magyar1")->trigger();
+        QCOMPARE(AccessibleName(Label(*form, "FrissitesHiba")), failure);
 
         // The next day checks at once, without waiting for the timer.
         Publish(QFile::encodeName(folder).toStdString(), Files(ThirdTimetable()), SecondTime + 1800);

@@ -152,7 +152,6 @@ enum class TText : TextId {
     ImportOverlapQuestion = 172, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
     ChooseFolderButton = 173,    // the "..." button beside a folder field, to screen readers
     YearPageMakeUps = 174,       // the printed school year's column of make-up days
-    ShownWeekOf = 175,           // on a day without lessons: %1 the letter, %2 Monday of the week shown
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -271,9 +271,12 @@ private slots:
         QVERIFY2(LineWith(lines, "2026/27").contains(FromAnsi("tan\xE9v")), qPrintable(lines.join('\n')));
         QCOMPARE(LineWith(lines, "2026-08-31"), QStringLiteral("2026-08-31 36 A"));
         QCOMPARE(LineWith(lines, "2026-12-14"), "2026-12-14 51 A 2026-12-19 = " + Lang(DayName(1)));
-        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet"));
+        // The make-up day under its own head, not under the breaks'; each break with its dates.
+        QCOMPARE(LineWith(lines, Lang(TText::YearPageMakeUps)),
+                 FromAnsi("H\xE9tf\xF5 H\xE9t Bet\xFB Sz\xFCnetek ") + Lang(TText::YearPageMakeUps));
+        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet (2026-12-21\u20132027-01-03)"));
         QCOMPARE(LineWith(lines, "2027-01-04"), QStringLiteral("2027-01-04 1 B"));
-        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep"));
+        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep (2027-03-15)"));
         QCOMPARE(LineWith(lines, "2027-06-14"), QStringLiteral("2027-06-14 24 A"));
         int rows = 0;
         for (const QString& line : lines) rows += QRegularExpression("^\\s*20\\d\\d-\\d\\d-\\d\\d ").match(line).hasMatch();
@@ -284,7 +287,7 @@ private slots:
         MenuItem(*form, "TanevPdf1")->trigger();
         lines = PdfLines(Dir->Path("year.pdf"));
         QVERIFY2(LineWith(lines, "2026/27").startsWith(QStringLiteral("School year 2026/27")), qPrintable(lines.join('\n')));
-        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks"));
+        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks Make-up days"));
         QCOMPARE(LineWith(lines, "2026-12-14"), QStringLiteral("2026-12-14 51 A 2026-12-19 = Monday"));
     }
 

@@ -28,7 +28,7 @@ struct TProgramTexts {
 // The module's one exported function, extern "C" const TPrintModule* (const TProgramTexts*).
 // Its number changes whenever the tables above, TPrintedPage or TPrintedYear change shape, so that a
 // module of another version is not found.
-inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule2";
+inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule3";
 inline constexpr char PrintModuleFile[] = "pelvanto-print.so";
 
 // Loads the module from the program's folder (programDir, an absolute path): beside the

@@ -124,16 +124,6 @@ TMarkedLesson MarkedLesson(const TLessonTimes& times, int isoWeekday, const TTim
     return {};
 }
 
-std::optional<TTimeOfDay> NextLessonChange(const TLessonTimes& times, const TTimeOfDay& now) {
-    const int minute = now.Hour * 60 + now.Minute; // a change at this minute has happened
-    std::optional<int> next;
-    for (const std::optional<TLessonSpan>& span : times)
-        for (int at : {span ? span->Start : -1, span ? span->End : -1})
-            if (at > minute && (!next || at < *next)) next = at;
-    if (!next) return std::nullopt;
-    return TTimeOfDay{*next / 60, *next % 60, 0};
-}
-
 int LoadReminderLead() {
     const std::string value(Trimmed(TIniFile(SettingsFileName()).ReadString(TimesSection, KeyReminderLead, "")));
     if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), IsDigit))

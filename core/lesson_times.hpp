@@ -75,6 +75,3 @@ struct TMarkedLesson {
     bool operator==(const TMarkedLesson&) const = default;
 };
 TMarkedLesson MarkedLesson(const TLessonTimes& times, int isoWeekday, const TTimeOfDay& now);
-// The first start or end of a lesson after now, the moment the marked lesson next
-// changes; none after the day's last lesson has ended (the date's change takes over).
-std::optional<TTimeOfDay> NextLessonChange(const TLessonTimes& times, const TTimeOfDay& now);

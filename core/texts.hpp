@@ -148,10 +148,10 @@ enum class TText : TextId {
     PublishFolderLabel = 148,    // the label of the publish dialog's field
     StopPublishingCaption = 149, // the publish dialog's button that stops publishing
     // The dialogs' own words.
-    YearDiscardQuestion = 171,   // Escape in a school-year dialog with changes: throw them away?
-    ImportOverlapQuestion = 172, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
-    ChooseFolderButton = 173,    // the "..." button beside a folder field, to screen readers
-    YearPageMakeUps = 174,       // the printed school year's column of make-up days
+    YearDiscardQuestion = 181,   // Escape in a school-year dialog with changes: throw them away?
+    ImportOverlapQuestion = 182, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
+    ChooseFolderButton = 183,    // the "..." button beside a folder field, to screen readers
+    YearPageMakeUps = 184,       // the printed school year's column of make-up days
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 TTimetable StoredTable{};
-TTimetable WorkTable{};
 
 namespace {
 

@@ -47,7 +47,6 @@ public:
 };
 
 extern TTimetable StoredTable; // as last read from or written to the data file
-extern TTimetable WorkTable;   // what edit mode works on
 
 enum class TReadResult { Ok, OpenFailed };
 
@@ -69,5 +68,6 @@ std::string GetLesson(const TTimetable& table, char week, int day, int lesson);
 // Keeps the first 20 bytes of the text; the slot's other bytes stay as they were.
 void SetLesson(TTimetable& table, char week, int day, int lesson, const std::string& text);
 
+inline char OtherWeek(char week) { return week == 'A' ? 'B' : 'A'; }
 bool IsWeekEmpty(const TTimetable& table, char week);
 void CopyWeek(TTimetable& table, char from, char to); // all 840 bytes

@@ -66,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Up to the year 9999: the cap, not the request, bounds the work.
     request.To = {request.From.Year + in.Byte() * 40, 1 + in.Byte() % 12, 1 + in.Byte() % 28};
     if (request.To.Year > 9999) request.To.Year = 9999;
-    request.Rule.MondayWeeks = in.Byte() & 1;
-    request.Rule.EvenWeekIsB = in.Byte() & 1;
+    TWeekRule rule;
+    rule.MondayWeeks = in.Byte() & 1;
+    rule.EvenWeekIsB = in.Byte() & 1;
+    request.Calendar = TSchoolCalendar(rule);
     int previousEnd = 0;
     for (auto& span : request.Times) {
         const int start = previousEnd + in.Byte() % 60, end = start + 1 + in.Byte() % 60;

@@ -13,16 +13,18 @@ program=$1
 shift
 case $program in
 */*)
-    scratch=$(mktemp -d)
+    # In the shared temporary folder: the caller's own (TMPDIR) may be closed to others.
+    scratch=$(mktemp -d -p /tmp)
     trap 'rm -rf "$scratch"' EXIT
     cp "$program" "$(dirname "$0")/../data/nyelv.ini" "$scratch/"
     module=$(dirname "$program")/pelvanto-print.so
     if [ -e "$module" ]; then cp -L "$module" "$scratch/"; fi
     chmod -R a+rX "$scratch"
-    mkdir -m 700 "$scratch/runtime"
-    chown "$nobody:$nobody" "$scratch/runtime"
+    mkdir -m 700 "$scratch/runtime" "$scratch/tmp"
+    chown "$nobody:$nobody" "$scratch/runtime" "$scratch/tmp"
     program=$scratch/$(basename "$program")
-    export PELVANTO_LANG_FILE="$scratch/nyelv.ini" XDG_RUNTIME_DIR="$scratch/runtime"
+    # The user's temporary folder lies in the scratch too, so whatever it leaves goes with it.
+    export PELVANTO_LANG_FILE="$scratch/nyelv.ini" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp"
     cd "$scratch"
     ;;
 esac

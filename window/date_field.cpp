@@ -23,9 +23,7 @@ QDate ParseTypedDate(const QString& text) {
     return date ? ToQDate(*date) : QDate();
 }
 
-TDateField::TDateField(QWidget* parent) : TDateField(QDate(), parent) {}
-
-TDateField::TDateField(const QDate& date, QWidget* parent) : QLineEdit(parent) {
+TDateField::TDateField(const QDate& date, QWidget* parent) : QLineEdit(parent), Start(date) {
     // Digits and the separators of the forms taken; anything else is no date.
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 .\\-]{0,14}")), this));
     setPlaceholderText(QStringLiteral("2027-06-18"));
@@ -67,8 +65,8 @@ void TDateField::ShowCalendar() {
     auto* calendar = new QCalendarWidget(popup);
     calendar->setDateRange(Minimum, Maximum);
     const QDate typed = ParseTypedDate(text());
-    calendar->setSelectedDate(typed.isValid() ? std::clamp(typed, Minimum, Maximum)
-                                              : std::clamp(QDate::currentDate(), Minimum, Maximum));
+    const QDate shown = typed.isValid() ? typed : Start.isValid() ? Start : Minimum;
+    calendar->setSelectedDate(std::clamp(shown, Minimum, Maximum));
     calendar->setAccessibleName(accessibleName());
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 class TDateField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TDateField(QWidget* parent = nullptr);
+    // The calendar opens on `date` while nothing that is a date is typed.
     TDateField(const QDate& date, QWidget* parent);
 
     // The date typed; invalid while the text is not a date or is out of range.
@@ -19,7 +19,7 @@ public:
     QDate maximumDate() const { return Maximum; }
     void setMinimumDate(const QDate& date) { Minimum = date; }
     void setMaximumDate(const QDate& date) { Maximum = date; }
-    // Opens the calendar at the date typed (or the nearest allowed one).
+    // Opens the calendar at the date typed, or else the field's first date (or the nearest allowed one).
     void ShowCalendar();
 
 protected:
@@ -28,6 +28,7 @@ protected:
 
 private:
     QDate Minimum{1601, 1, 1}, Maximum{9999, 12, 31};
+    QDate Start;
 };
 
 // The text as a date, in any of the forms TDateField takes; invalid when it is none.

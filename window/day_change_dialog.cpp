@@ -27,7 +27,8 @@ TDayChangeDialog::TDayChangeDialog(QWidget* owner, const QString& title, int les
     : QDialog(owner), Lesson(lesson), LessonText(lessonText), Dates(std::move(dates)) {
     setObjectName(QStringLiteral("DayChange"));
     setWindowTitle(title);
-    if (Dates.empty()) Dates.push_back({QDate::currentDate(), std::nullopt});
+    // The window offers a change only where a date ahead teaches the lesson: never none.
+    Q_ASSERT(!Dates.empty());
 
     Heading = new QLabel(this);
     Heading->setObjectName(QStringLiteral("Heading"));

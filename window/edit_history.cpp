@@ -11,11 +11,6 @@ void TEditHistory::Start(const TEditState& state) {
     Now = 0;
 }
 
-void TEditHistory::End() {
-    States.clear();
-    Now = 0;
-}
-
 void TEditHistory::Record(const TEditState& state) {
     if (States.empty() || States[Now] == state) return;
     States.resize(Now + 1);

@@ -17,7 +17,6 @@ struct TEditState {
 class TEditHistory {
 public:
     void Start(const TEditState& state); // edit mode begins in this state
-    void End();                          // and ends: nothing to undo or redo
     // The state after a change; the same state again is no step. Ignored outside edit
     // mode. A change after an undo drops what could have been redone.
     void Record(const TEditState& state);

@@ -20,7 +20,6 @@ public:
     TEditHistory History;  // every state of it since the edit began
     bool Modified = false; // the user changed a cell's text
 
-    const std::string& DataFile() const { return File; }
     // Whether the data file still holds what the edit began from, or is gone: a save
     // may then write without asking.
     bool FileUnchanged() const;

@@ -124,7 +124,6 @@ int main(int argc, char* argv[]) {
     TForm1 form(messages, EndProcess);
     messages.SetOwner(&form);
     const TSessionWatch watch(form);
-    form.SetBackground(background);
     if (background) {
         QObject::connect(&instance, &TSingleInstance::ActivationRequested, &form,
                          [&form](const QString& token) { ShowAndRaise(&form, token); });

@@ -1,28 +1,16 @@
-// The window's part of one-day changes: the changes of the week shown drawn over the
-// timetable in viewing mode, the dialog that makes one, and the calendar file kept up
-// to date after every save.
+// What the window shows of one-day changes: the changes of the week shown drawn over
+// the timetable in viewing mode, and the marker's word on today's.
 #include "main_form.hpp"
 
-#include "calendar_export.hpp"
-#include "calendar_menu.hpp"
 #include "cp1250.hpp"
-#include "day_change_dialog.hpp"
-#include "dialog_names.hpp"
 #include "ini.hpp"
-#include "lesson_clock.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
-#include "qt_date.hpp"
 #include "refresh.hpp"
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
 
-#include <QAction>
-#include <QMenu>
-
 namespace {
-
-constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
 
 // "In the timetable: Matematika. On this day: Fizika 12", or "... On this day: Cancelled".
 QString ChangeHint(const QString& lesson, const std::string& change) {
@@ -31,24 +19,6 @@ QString ChangeHint(const QString& lesson, const std::string& change) {
 }
 
 } // namespace
-
-void TForm1::BuildDayChangeControls() {
-    DayChange1 = new QAction(Text(TText::DayChangeItem), this);
-    DayChange1->setObjectName(QStringLiteral("DayChange1"));
-    // F2 opens a cell's editor in edit mode, where the item is off and so is its key.
-    DayChange1->setShortcut(QKeySequence(Qt::Key_F2));
-    DayChange1->setShortcutContext(Qt::WindowShortcut);
-    addAction(DayChange1);
-    connect(DayChange1, &QAction::triggered, this, [this] { Handle([this] { DayChange1Click(); }); });
-    KeptCalendar1 = new QAction(Text(TText::KeepCalendarItem), this);
-    KeptCalendar1->setObjectName(QStringLiteral("KeptCalendar1"));
-    KeptCalendar1->setCheckable(true);
-    connect(KeptCalendar1, &QAction::triggered, this, [this](bool on) { Handle([this, on] { KeptCalendar1Click(on); }); });
-    // A row or column dragged in viewing mode takes its texts along; the changes stay with their dates.
-    connect(dsiplord, &TStringGrid::CellsChanged, this, [this] {
-        if (!InEditMode()) Guard([this] { ShowDayChanges(); });
-    });
-}
 
 void TForm1::LoadDayChanges() {
     std::string notice;
@@ -86,7 +56,7 @@ void TForm1::ShowChangesNotice() {
 
 TDate TForm1::CellDate(int column) const {
     // The week shown today, or the next week with the letter shown.
-    const TDate monday = ShownDay.ShownMonday;
+    const TDate monday = TodayShown.ShownMonday;
     for (int week = 0; week < 6; ++week) {
         const TDate date = AddDays(monday, 7 * week + column);
         if (DayInUse(date).Letter == ShownWeek()) return date;
@@ -118,63 +88,17 @@ void TForm1::ShowDayChanges() {
     }
 }
 
-QString TForm1::MarkedChange(int lesson) const {
+QString TForm1::MarkedChange(int lesson, const TDate& today) const {
     if (DayChanges.empty()) return {};
-    const TDate today = Today();
     const std::optional<std::string> change = ChangeOf(DayChanges, today, lesson);
     if (!change) return {};
     const TDayInfo day = DayInUse(today);
     return QStringLiteral(". ") + ChangeHint(FromAnsi(GetLesson(StoredTable, day.Letter, day.LessonWeekday - 1, lesson)), *change);
 }
 
-void TForm1::DayChange1Click() {
-    if (InEditMode()) return;
-    TGridCell cell = dsiplord->KeyboardCell();
-    if (cell.Column < 0) cell = {0, 0};
-    const std::vector<TDate> dates =
-        CalendarInUse().DatesTeaching(CellDate(cell.Column), {ShownWeek(), cell.Column + 1}, OfferedDates);
-    if (dates.empty()) return; // no date ahead teaches that day
-    // Read again: another window may have saved changes since.
-    const std::string file = DayChangesFile(DataFileName);
-    const TDayChangeMap saved = ReadDayChanges(file).Days;
-    std::vector<TDayChangeDate> offered;
-    for (const TDate& date : dates) {
-        const std::optional<std::string> change = ChangeOf(saved, date, cell.Row);
-        offered.push_back({ToQDate(date), change ? std::optional<QString>(FromAnsi(*change)) : std::nullopt});
-    }
-    TDayChangeDialog dialog(this, DialogTitle(DayChange1->text()), cell.Row, dsiplord->Cell(cell.Column, cell.Row),
-                            std::move(offered));
-    if (dialog.exec() != QDialog::Accepted) return;
-    const TDayChangeChoice choice = dialog.Choice();
-    SetDayChange(file, FromQDate(choice.Date), cell.Row,
-                 choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt, Today());
+void TForm1::DayChangesSaved(const TMoment& now) {
     LoadDayChanges();
     ShowDayChanges();
-    MarkLesson();
-    LessonClock->Check(); // reminders follow the change
-    ShowLessonsInTray();
-    KeepCalendar();
-    PublishSaved();
+    MarkLesson(now);
     ShowChangesNotice();
 }
-
-void TForm1::KeptCalendar1Click(bool on) {
-    bool done = false;
-    try {
-        done = ChooseKeptCalendar(this, Messages, StoredTable, on, KeptCalendar1->text());
-    } catch (...) {
-        KeptCalendar1->setChecked(LoadKeptCalendarOn()); // the check mark tells what is saved
-        throw;
-    }
-    if (!done) KeptCalendar1->setChecked(!on);
-}
-
-bool TForm1::LoadKeptCalendarOn() {
-    try {
-        return LoadKeptCalendar().On;
-    } catch (const EIniReadError&) {
-        return false;
-    }
-}
-
-void TForm1::KeepCalendar() { UpdateKeptCalendar(Messages, StoredTable); }

@@ -115,13 +115,14 @@ protected:
     }
 };
 
-// Date cells take what the dialog's date fields take. A text that is no date stays as
-// typed, so that OK names its row instead of the cell quietly becoming another date.
+// Date cells take what the dialog's date fields take; the calendar opens on the cell's
+// date, or else on today. A text that is no date stays as typed, so that OK names its
+// row instead of the cell quietly becoming another date.
 class TDateDelegate : public TCellDelegate {
 public:
-    using TCellDelegate::TCellDelegate;
+    TDateDelegate(const TDate& today, QObject* parent) : TCellDelegate(parent), Today(ToQDate(today)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return new TDateField(parent);
+        return new TDateField(Today, parent);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         static_cast<TDateField*>(editor)->setText(index.data().toString());
@@ -131,6 +132,9 @@ public:
         const QDate date = field->date();
         model->setData(index, date.isValid() ? DateText(FromQDate(date)) : field->text().trimmed());
     }
+
+private:
+    QDate Today;
 };
 
 // A cell that takes one of a few texts.
@@ -181,19 +185,19 @@ public:
 
         const QStringList letters = {Labels[OwnWeekLetter], QStringLiteral("A"), QStringLiteral("B")};
         Breaks = Table("Breaks", BreaksLabel, {NameColumn, FromColumn, ToColumn});
-        Breaks->setItemDelegateForColumn(1, new TDateDelegate(Breaks));
-        Breaks->setItemDelegateForColumn(2, new TDateDelegate(Breaks));
+        Breaks->setItemDelegateForColumn(1, new TDateDelegate(today.Date, Breaks));
+        Breaks->setItemDelegateForColumn(2, new TDateDelegate(today.Date, Breaks));
         for (const TSchoolBreak& b : year.BreakDays)
             AddRowTo(Breaks, {FromAnsi(b.Name), DateText(b.Days.First), DateText(b.Days.Last)});
         MakeUps = Table("MakeUpDays", MakeUpLabel, {DateColumn, RunsAsColumn, LetterColumn});
-        MakeUps->setItemDelegateForColumn(0, new TDateDelegate(MakeUps));
+        MakeUps->setItemDelegateForColumn(0, new TDateDelegate(today.Date, MakeUps));
         MakeUps->setItemDelegateForColumn(1, new TChoiceDelegate(DayNames, MakeUps));
         MakeUps->setItemDelegateForColumn(2, new TChoiceDelegate(letters, MakeUps));
         for (const TMakeUpDay& m : year.MakeUpDays)
             AddRowTo(MakeUps, {DateText(m.Date), DayNames.value(m.Weekday - 1),
                                m.Letter ? QString(QLatin1Char(m.Letter)) : letters[0]});
         Weeks = Table("WeekLetters", WeeksLabel, {MondayColumn, LetterColumn});
-        Weeks->setItemDelegateForColumn(0, new TDateDelegate(Weeks));
+        Weeks->setItemDelegateForColumn(0, new TDateDelegate(today.Date, Weeks));
         Weeks->setItemDelegateForColumn(1, new TChoiceDelegate({QStringLiteral("A"), QStringLiteral("B")}, Weeks));
         for (const TWeekLetter& w : year.WeekLetters)
             AddRowTo(Weeks, {DateText(w.Monday), QString(QLatin1Char(w.Letter))});

@@ -22,7 +22,6 @@ int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) 
 
 void ResetProgramState(const std::string& dir, TClock clock) {
     StoredTable = {};
-    WorkTable = {};
     DataFileName.clear();
     EvenWeekIsB = true;
     MondayWeeks = false;

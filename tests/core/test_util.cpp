@@ -24,7 +24,13 @@ std::set<std::string> Listing(const std::filesystem::path& dir) {
 }
 
 void ProgramDirTest::SetUp() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "pelvanto-test-XXXXXX").string();
+    // Some tests hand the folder to a second user, who cannot pass through a caller's own
+    // private temporary folder (TMPDIR made by mktemp is 0700): then the shared one serves.
+    std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    if ((std::filesystem::status(temporary).permissions() & std::filesystem::perms::others_exec) ==
+        std::filesystem::perms::none)
+        temporary = "/tmp";
+    std::string tmpl = (temporary / "pelvanto-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     Dir = tmpl;
     ResetProgramState(Dir.string());

@@ -9,7 +9,10 @@
 
 namespace {
 
-using TimetableTest = ProgramDirTest;
+class TimetableTest : public ProgramDirTest {
+protected:
+    TTimetable Work{}; // an edit's working copy
+};
 
 // A record as a file that the older program could have left: every byte set, slot 8 of
 // each day filled, and bytes past each length that mean nothing but must be kept.
@@ -123,9 +126,9 @@ TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
     std::string record = NoisyRecord();
     WriteBytes(Path("t.dat"), record);
     ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
-    WorkTable = StoredTable;
-    SetLesson(WorkTable, 'B', 1, 2, "Fizika");
-    WriteTimetable(Path("t.dat").string(), WorkTable);
+    Work = StoredTable;
+    SetLesson(Work, 'B', 1, 2, "Fizika");
+    WriteTimetable(Path("t.dat").string(), Work);
 
     const auto at = static_cast<std::size_t>(SlotOffset('B', 1, 2));
     record[at] = 6;
@@ -134,20 +137,20 @@ TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
 }
 
 TEST_F(TimetableTest, WeekEmptinessIgnoresSlotEight) {
-    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'A'));
-    WorkTable.Weeks[0].Days[3].Lessons[7].Length = 9;
-    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'A'));
-    SetLesson(WorkTable, 'A', 4, 6, "x");
-    EXPECT_FALSE(IsWeekEmpty(WorkTable, 'A'));
-    EXPECT_TRUE(IsWeekEmpty(WorkTable, 'B'));
+    EXPECT_TRUE(IsWeekEmpty(Work, 'A'));
+    Work.Weeks[0].Days[3].Lessons[7].Length = 9;
+    EXPECT_TRUE(IsWeekEmpty(Work, 'A'));
+    SetLesson(Work, 'A', 4, 6, "x");
+    EXPECT_FALSE(IsWeekEmpty(Work, 'A'));
+    EXPECT_TRUE(IsWeekEmpty(Work, 'B'));
 }
 
 TEST_F(TimetableTest, CopyWeekCopiesAllOfIt) {
     const std::string record = NoisyRecord();
-    std::memcpy(&WorkTable, record.data(), record.size());
-    CopyWeek(WorkTable, 'B', 'A');
-    EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[0], record.data() + 840, 840));
-    EXPECT_EQ(0, std::memcmp(&WorkTable.Weeks[1], record.data() + 840, 840));
+    std::memcpy(&Work, record.data(), record.size());
+    CopyWeek(Work, 'B', 'A');
+    EXPECT_EQ(0, std::memcmp(&Work.Weeks[0], record.data() + 840, 840));
+    EXPECT_EQ(0, std::memcmp(&Work.Weeks[1], record.data() + 840, 840));
 }
 
 TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
@@ -157,7 +160,7 @@ TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
          {Path("file").string() + "/t.dat", Path("dir").string(), Path("missing").string() + "/t.dat"}) {
         SCOPED_TRACE(path);
         try {
-            WriteTimetable(path, WorkTable);
+            WriteTimetable(path, Work);
             ADD_FAILURE() << "no exception";
         } catch (const EInOutError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -168,26 +171,26 @@ TEST_F(TimetableTest, FailedSaveKeepsTheOldFile) {
     // A write that fails halfway through leaves the old file exactly as it was.
     const std::string old = NoisyRecord();
     WriteBytes(Path("t.dat"), old);
-    SetLesson(WorkTable, 'A', 0, 0, "new");
+    SetLesson(Work, 'A', 0, 0, "new");
     {
         FileSizeLimit limit(1000);
-        EXPECT_THROW(WriteTimetable(Path("t.dat").string(), WorkTable), EInOutError);
+        EXPECT_THROW(WriteTimetable(Path("t.dat").string(), Work), EInOutError);
     }
     EXPECT_EQ(ReadBytes(Path("t.dat")), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 3); // file, dir, t.dat
 }
 
 TEST_F(TimetableTest, SaveWritesExactlyOneRecord) {
-    SetLesson(WorkTable, 'A', 0, 0,
+    SetLesson(Work, 'A', 0, 0,
               "\xC1rp\xE1"
               "d"); // Windows-1250 bytes go out as they are
-    WriteTimetable(Path("t.dat").string(), WorkTable);
+    WriteTimetable(Path("t.dat").string(), Work);
     const std::string bytes = ReadBytes(Path("t.dat"));
     ASSERT_EQ(bytes.size(), 1680u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05\xC1rp\xE1"
                                   "d");
     ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
-    EXPECT_EQ(0, std::memcmp(&StoredTable, &WorkTable, sizeof(TTimetable)));
+    EXPECT_EQ(0, std::memcmp(&StoredTable, &Work, sizeof(TTimetable)));
 }
 
 // The typing kept beside the data file is offered only while it is newer than the data

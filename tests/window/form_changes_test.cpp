@@ -58,22 +58,6 @@ QString Hint(const QString& lesson, const QString& change) { return Worded(TText
 // The lesson of the two-week file at that place, as the window shows it.
 QString Lesson(char week, int day, int lesson) { return WeekTexts(week)[day * 7 + lesson]; }
 
-// Answers the next day-change dialog; it is cancelled when the answer leaves it open.
-void AnswerChange(QObject* context, std::function<void(TDayChangeDialog*)> answer) {
-    auto* timer = new QTimer(context);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
-        auto* dialog = dynamic_cast<TDayChangeDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        const QPointer<TDayChangeDialog> open(dialog);
-        answer(dialog);
-        if (open && open->isVisible()) open->reject();
-    });
-    timer->start();
-}
 
 // Picks the dialog's n-th date, and types a text or cancels the lesson.
 std::function<void(TDayChangeDialog*)> Change(int date, const QString& text, QStringList* dates = nullptr) {
@@ -208,7 +192,7 @@ private slots:
         Grid(*form)->setFocus();
         Grid(*form)->SetCurrentCell(2, 3); // Wednesday 15 January, lesson 4
         QStringList dates;
-        AnswerChange(form.get(), Change(1, QString(), &dates));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(1, QString(), &dates));
         PressF2(*form);
         QCOMPARE(dates.value(0), DayChangeDateText(QDate(2025, 1, 15)));
         QCOMPARE(dates.value(1), DayChangeDateText(QDate(2025, 1, 29)));
@@ -218,7 +202,7 @@ private slots:
         QVERIFY2(file.contains("[2024-12-20]\r\n1=Maradt\r\n"), file.constData());
         QCOMPARE(Look(*form, 2, 3), QStringLiteral("plain")); // a date of a later week
 
-        AnswerChange(form.get(), Change(0, FromAnsi("K\xE9mia")));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(0, FromAnsi("K\xE9mia")));
         MenuItem(*form, "DayChange1")->trigger();
         QVERIFY2(ChangesFile().contains("[2025-01-15]\r\n4=K\xE9mia\r\n"), ChangesFile().constData());
         QCOMPARE(Shown(*form, 2, 3), FromAnsi("K\xE9mia"));
@@ -228,7 +212,7 @@ private slots:
 
         // The dialog starts from the change saved; Remove takes it away.
         QString startText;
-        AnswerChange(form.get(), [&startText](TDayChangeDialog* dialog) {
+        AnswerDialog<TDayChangeDialog>(form.get(), [&startText](TDayChangeDialog* dialog) {
             startText = dialog->findChild<QLineEdit*>(QStringLiteral("Text"))->text();
             dialog->findChild<QPushButton*>(QStringLiteral("Remove"))->click();
         });
@@ -241,7 +225,7 @@ private slots:
         // Another window's change since is kept by the next save.
         QFile::remove(Dir->Path(DayChangesName));
         Dir->Write(DayChangesName, "[2025-01-16]\r\n1=M\xE1sik\r\n");
-        AnswerChange(form.get(), Change(0, QStringLiteral("Ének")));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(0, QStringLiteral("Ének")));
         PressF2(*form);
         file = ChangesFile();
         QVERIFY2(file.contains("[2025-01-16]\r\n1=M\xE1sik\r\n") && file.contains("4=\xC9nek\r\n"), file.constData());
@@ -304,7 +288,7 @@ private slots:
 
         Grid(*form)->setFocus();
         Grid(*form)->SetCurrentCell(1, 1);
-        AnswerChange(form.get(), Change(0, QString()));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(0, QString()));
         PressF2(*form);
         QStringList events = CalendarEvents(calendar);
         QVERIFY2(events.contains("2025-01-14T08:55:00\t" + Lesson(letter, 1, 1) + "\tCANCELLED"), qPrintable(events.join('\n')));
@@ -321,7 +305,7 @@ private slots:
         keep->trigger(); // off
         QVERIFY(!keep->isChecked());
         const QByteArray before = Dir->Read("orarend.ics");
-        AnswerChange(form.get(), Change(0, QStringLiteral("Zene")));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(0, QStringLiteral("Zene")));
         PressF2(*form);
         QVERIFY(ChangesFile().contains("Zene"));
         QCOMPARE(Dir->Read("orarend.ics"), before);
@@ -338,7 +322,7 @@ private slots:
         auto form = StartForm(Boxes);
         Grid(*form)->setFocus();
         Grid(*form)->SetCurrentCell(1, 0);
-        AnswerChange(form.get(), Change(0, QStringLiteral("Zene")));
+        AnswerDialog<TDayChangeDialog>(form.get(), Change(0, QStringLiteral("Zene")));
         PressF2(*form);
         QCOMPARE(Boxes.Asked.size(), 1);
         QVERIFY2(Boxes.Asked[0].startsWith("error: ") && IsWorded(Boxes.Asked[0].mid(7), TText::FileError, calendar),

@@ -15,19 +15,6 @@
 
 namespace {
 
-// Hands the next modal dialog of type T to answer once it is open; answer must close it.
-template <class T> void AnswerNextDialog(std::function<void(T*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start();
-}
 
 QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
 
@@ -72,7 +59,7 @@ public:
         Button(*Window, "szerkesztes")->click();
         if (!TypeInCell(*Window, 0, 0, QStringLiteral("Rajz"))) return {QStringLiteral("the cell did not open")};
         QStringList captions;
-        AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        AnswerDialog<QMessageBox>(nullptr, [&](QMessageBox* box) {
             for (QAbstractButton* button : box->buttons()) captions << Plain(button->text());
             box->button(QMessageBox::No)->click();
         });
@@ -84,7 +71,7 @@ public:
     // the folder, saving and cancelling.
     QStringList FileDialogCaptions() {
         QStringList captions;
-        AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        AnswerDialog<QFileDialog>(nullptr, [&](QFileDialog* dialog) {
             for (auto label : {QFileDialog::FileName, QFileDialog::LookIn, QFileDialog::Accept, QFileDialog::Reject})
                 captions << Plain(dialog->labelText(label));
             dialog->reject();
@@ -159,13 +146,13 @@ private slots:
             defaults << Plain(box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("none"));
             QTest::keyClick(box, Qt::Key_Return);
         };
-        AnswerNextDialog<QMessageBox>(pressEnter);
+        AnswerDialog<QMessageBox>(nullptr, pressEnter);
         form.Window->close();
         QVERIFY(form.Window->isVisible());
         QCOMPARE(Mode(*form.Window), QStringLiteral("editing"));
         QCOMPARE(CellText(*form.Window, 1, 1), QStringLiteral("Kémia"));
 
-        AnswerNextDialog<QMessageBox>(pressEnter);
+        AnswerDialog<QMessageBox>(nullptr, pressEnter);
         Button(*form.Window, "szerkesztes")->click();
         QCOMPARE(LessonIn(Dir->Read(DataFile), 'A', 1, 1), QByteArray("K\xE9mia"));
         QCOMPARE(defaults, QStringList({QStringLiteral("Nem"), QStringLiteral("Igen")}));

@@ -27,20 +27,6 @@ namespace {
 constexpr std::time_t FirstTime = 1799736000; // 2027-01-12 06:40 UTC
 constexpr std::time_t SecondTime = FirstTime + 900;
 
-// Acts on the next modal dialog of that type once it is open.
-template <class T> void AnswerDialog(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog) act(dialog);
-    });
-    timer->start();
-}
-
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -93,7 +79,7 @@ private slots:
         QDir().mkpath(folder);
         auto form = StartEditing(TwoWeekDataFile());
         QVERIFY(!Mapped("libQt6Network.so"));
-        AnswerDialog<TPublishDialog>([&](TPublishDialog* dialog) {
+        AnswerDialog<TPublishDialog>(form.get(), [&](TPublishDialog* dialog) {
             dialog->FolderField()->setText(folder);
             dialog->accept();
         });
@@ -146,7 +132,7 @@ private slots:
         Dir->Write(DayChangesName, "[2025-01-15]\r\n2=Sajat\r\n");
         auto form = StartForm(Boxes);
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
-        AnswerDialog<TSubscribeDialog>([&](TSubscribeDialog* dialog) {
+        AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
             dialog->SourceField()->setText(folder);
             dialog->accept();
         });
@@ -203,7 +189,7 @@ private slots:
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime + 1800));
 
-        AnswerDialog<TSubscribeDialog>([](TSubscribeDialog* dialog) {
+        AnswerDialog<TSubscribeDialog>(form.get(), [](TSubscribeDialog* dialog) {
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
         });

@@ -61,25 +61,6 @@ QString Marked(const TForm1& form) {
     return QStringLiteral("misplaced");
 }
 
-// Runs answer on the next modal dialog of type T that opens within ten seconds while
-// context lives. A dialog that the answer leaves open is cancelled, so that a test
-// that goes wrong fails instead of waiting for ever.
-template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
-    auto* timer = new QTimer(context);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        if (!QTest::qWaitForWindowActive(dialog)) qWarning("the dialog did not become active");
-        const QPointer<T> open(dialog);
-        answer(dialog);
-        if (open && open->isVisible() && open == QApplication::activeModalWidget()) open->reject();
-    });
-    timer->start();
-}
 
 QLineEdit* Field(QDialog* dialog, const char* kind, int lesson) {
     return dialog->findChild<QLineEdit*>(QLatin1String(kind) + QString::number(lesson));
@@ -214,18 +195,24 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
-    // As the clock goes on, each call moves the mark, at the moments the window is told.
+    // As the clock goes on, the window's lesson clock wakes at each moment it sleeps until,
+    // and the mark moves at the lesson's starts and ends.
     void markFollowsTheClock() {
         TTimeOfDay now{9, 30, 0};
         auto form = StartWithTimes(Tuesday, now);
         SetClock([&now] { return TMoment{Tuesday, now}; });
+        auto* clock = Find<TLessonClock>(*form, "LessonClock");
+        clock->Check();
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
         QStringList seen;
-        while (const std::optional<TTimeOfDay> next = form->NextMarkChange()) {
-            now = *next;
-            form->MarkLesson();
-            seen
-                << QStringLiteral("%1:%2 %3").arg(now.Hour).arg(now.Minute, 2, 10, QLatin1Char('0')).arg(Marked(*form));
+        QString last = Marked(*form);
+        while (clock->NextWake() < SecondsPerDay) {
+            const int at = clock->NextWake();
+            now = {at / 3600, at / 60 % 60, at % 60};
+            clock->Wake();
+            if (Marked(*form) == last) continue; // a reminder's wake-up
+            last = Marked(*form);
+            seen << QStringLiteral("%1:%2 %3").arg(now.Hour).arg(now.Minute, 2, 10, QLatin1Char('0')).arg(last);
         }
         QCOMPARE(seen, (QStringList{"9:40 next 3", "9:50 now 3", "10:35 next 4", "10:50 now 4", "11:35 next 6",
                                     "12:40 now 6", "13:25 none"}));
@@ -240,8 +227,9 @@ private slots:
         SetClock([&readings] {
             return ++readings % 2 == 1 ? TMoment{{2025, 1, 17}, {23, 59, 59}} : TMoment{{2025, 1, 18}, {8, 20, 0}};
         });
+        auto* clock = Find<TLessonClock>(*form, "LessonClock");
         for (int i = 0; i < 4; ++i) {
-            form->MarkLesson();
+            clock->Wake();
             QCOMPARE(Marked(*form), QStringLiteral("none"));
         }
         QVERIFY(readings >= 4);

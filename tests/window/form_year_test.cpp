@@ -79,21 +79,6 @@ void Activate(QWidget* dialog) {
 
 bool LessonMarked(const TForm1& form) { return Find<TLessonMarker>(form, "oramarker")->isVisible(); }
 
-template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
-    auto* timer = new QTimer(context);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries = 0]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        const QPointer<T> open(dialog);
-        answer(dialog);
-        if (open && open->isVisible() && open == QApplication::activeModalWidget()) open->reject();
-    });
-    timer->start();
-}
 
 // The PDF's text laid out as on paper, as poppler's pdftotext reads it.
 QStringList PdfLines(const QString& pdf) {

@@ -1,9 +1,12 @@
 // The reminders of a school day as a notification service on a session bus of the test's
 // own receives them: the program's clock is moved from one wake-up to the next, as the
-// lesson clock asks, and each wake-up does what a real one does.
+// lesson clock asks, and each wake-up does what a real one does. The clock and its
+// notifications are the window's own day services, as the program makes them.
 #include "window_test_support.hpp"
 
 #include "day_events.hpp"
+#include "day_services.hpp"
+#include "handlers.hpp"
 #include "lesson_clock.hpp"
 #include "notifications.hpp"
 #include "session_bus.hpp"
@@ -79,11 +82,25 @@ class RemindersTest : public QObject {
         return source;
     }
 
+    // The day services of a window, on the test's day.
+    struct TServices {
+        QWidget Window;
+        TScriptedBoxes Boxes;
+        THandlers Handlers{Boxes, [] {}, [] {}};
+        TDayServices Services;
+        TLessonClock& Clock;
+        TNotifications& Notifications;
+        explicit TServices(RemindersTest* test)
+            : Services(&Window, Handlers, [test] { return test->Source(); }), Clock(*Services.Clock()),
+              Notifications(*Services.Reminders()) {}
+    };
+
     // Runs a day as its wake-ups come: the clock goes to each moment the lesson clock sleeps
-    // until, and the lesson clock looks. Returns how many times it woke, midnight included.
+    // until, and the lesson clock wakes. Returns how many times it woke, midnight included.
     // delivered: the service is there, and each reminder is awaited until its answer is back.
-    int RunDay(TLessonClock& clock, TNotifications& notifications, TDate date, bool delivered = true) {
-        QSignalSpy shown(&notifications, &TNotifications::Shown);
+    int RunDay(TServices& services, TDate date, bool delivered = true) {
+        TLessonClock& clock = services.Clock;
+        QSignalSpy shown(&services.Notifications, &TNotifications::Shown);
         Date = date;
         Clock = 0;
         Service.Clock = Clock;
@@ -95,7 +112,7 @@ class RemindersTest : public QObject {
             ++wakeUps;
             const qsizetype sent = shown.count();
             QSignalSpy reminded(&clock, &TLessonClock::Reminded);
-            clock.Check();
+            clock.Wake();
             if (delivered && !reminded.isEmpty() && !QTest::qWaitFor([&] { return shown.count() > sent; }, 10000))
                 return -1; // the service never answered
         }
@@ -146,10 +163,9 @@ private slots:
     }
 
     void oneReminderBeforeEachLesson() {
-        TNotifications notifications;
-        QSignalSpy unavailable(&notifications, &TNotifications::Unavailable);
-        TLessonClock clock([this] { return Source(); }, &notifications);
-        const int wakeUps = RunDay(clock, notifications, SchoolDay);
+        TServices services(this);
+        QSignalSpy unavailable(&services.Notifications, &TNotifications::Unavailable);
+        const int wakeUps = RunDay(services, SchoolDay);
 
         const QStringList summaries{"2. óra 8:55: Ének", "3. óra 9:50: Fizika", "4. óra 10:55: Kémia"};
         const QList<int> times{At(8, 50), At(9, 45), At(10, 50)};
@@ -172,22 +188,20 @@ private slots:
     }
 
     void noneOnABreakDayOrWithoutLeadTime() {
-        TNotifications notifications;
-        TLessonClock clock([this] { return Source(); }, &notifications);
-        QCOMPARE(RunDay(clock, notifications, BreakDay), 1); // only midnight
-        QCOMPARE(RunDay(clock, notifications, TDate{2025, 1, 18}), 1); // Saturday
+        TServices services(this);
+        QCOMPARE(RunDay(services, BreakDay), 1);                // only midnight
+        QCOMPARE(RunDay(services, TDate{2025, 1, 18}), 1); // Saturday
         SetSettings("[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=08:55-09:40\r\n3=09:50-10:35\r\nEml\xE9keztet\xF5=0\r\n");
-        QCOMPARE(RunDay(clock, notifications, SchoolDay), 6 + 1);
+        QCOMPARE(RunDay(services, SchoolDay), 6 + 1);
         QCOMPARE(Service.Received.size(), 0);
     }
 
     // Without a notification service nothing is shown, and it is told once.
     void withoutAServiceToldOnce() {
         QVERIFY(ServiceSide->unregisterService(QStringLiteral("org.freedesktop.Notifications")));
-        TNotifications notifications;
-        QSignalSpy unavailable(&notifications, &TNotifications::Unavailable);
-        TLessonClock clock([this] { return Source(); }, &notifications);
-        RunDay(clock, notifications, SchoolDay, false);
+        TServices services(this);
+        QSignalSpy unavailable(&services.Notifications, &TNotifications::Unavailable);
+        RunDay(services, SchoolDay, false);
         QTRY_COMPARE(unavailable.count(), 1);
         QTest::qWait(200);
         QCOMPARE(unavailable.count(), 1);

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -207,20 +208,31 @@ QString Mode(const TForm1& form) {
 
 QAction* MenuItem(const TForm1& form, const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
 
-void AnswerFileDialog(const QString& fileName, QString* offered) {
-    auto* timer = new QTimer;
+void AnswerModal(QObject* context, std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(context);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fileName, offered, tries = 0]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, wanted = std::move(wanted), answer = std::move(answer), tries = 0]() mutable {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!(modal && wanted(modal)) && ++tries < 1000) return;
+                         timer->stop();
+                         timer->deleteLater();
+                         if (!modal || !wanted(modal)) return;
+                         if (!QTest::qWaitForWindowActive(modal)) qWarning("the dialog did not become active");
+                         const QPointer<QWidget> open(modal);
+                         answer(modal);
+                         if (open && open->isVisible() && open == QApplication::activeModalWidget())
+                             QMetaObject::invokeMethod(open, "reject");
+                     });
+    timer->start();
+}
+
+void AnswerFileDialog(const QString& fileName, QString* offered) {
+    AnswerDialog<QFileDialog>(nullptr, [fileName, offered](QFileDialog* dialog) {
         *offered = dialog->selectedFiles().value(0);
         if (auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(fileName);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    timer->start();
 }
 
 std::unique_ptr<TForm1> TFormTest::StartEditing(const QByteArray& file) {

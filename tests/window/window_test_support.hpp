@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -135,5 +136,15 @@ QString Mode(const TForm1& form);
 
 // An item of the window's pop-up menu by name ("PdfMentes1"); null when there is none.
 QAction* MenuItem(const TForm1& form, const char* name);
+// Hands the next modal widget that is wanted to answer once it is open and active,
+// within ten seconds (while context lives, when given). A dialog the answer leaves open
+// is cancelled, so that a test that goes wrong fails instead of waiting for ever.
+void AnswerModal(QObject* context, std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer);
+// The same for the next modal dialog of type T.
+template <class T> void AnswerDialog(QObject* context, std::function<void(T*)> answer) {
+    AnswerModal(
+        context, [](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; },
+        [answer = std::move(answer)](QWidget* modal) { answer(dynamic_cast<T*>(modal)); });
+}
 // Answers the next file dialog by typing fileName, and tells which file it offered.
 void AnswerFileDialog(const QString& fileName, QString* offered);

@@ -1,11 +1,9 @@
-// The window's side of a shared timetable: publishing after each save, and following a
-// publication. The files, the manifest and the checks themselves are publication.* and
-// subscription_check.*.
-#include "main_form.hpp"
+#include "sharing.hpp"
 
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
+#include "handlers.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
 #include "path_names.hpp"
@@ -13,6 +11,8 @@
 #include "publication.hpp"
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
+#include "settings.hpp"
+#include "timetable.hpp"
 #include "subscription_check.hpp"
 
 #include <QAction>
@@ -39,29 +39,30 @@ void ShowMark(QLabel* mark, const QString& failure) {
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
-std::string CalendarText(const TTimetable& table) {
+std::string CalendarText(const TTimetable& table, const TDate& today) {
     TCalendarExport request = CalendarRequest(table);
-    std::tie(request.From, request.To) = KeptCalendarRange(Today(), request.Calendar);
+    std::tie(request.From, request.To) = KeptCalendarRange(today, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }
 
 } // namespace
 
-void TForm1::BuildSharing() {
-    auto item = [this](const char* name, TText caption, void (TForm1::*handler)()) {
+TSharing::TSharing(QWidget* window, THandlers& handlers)
+    : QObject(window), Window(window), Handlers(handlers), Subscription(DefaultSubscriptionDir()) {
+    auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
         result->setObjectName(QLatin1String(name));
         connect(result, &QAction::triggered, this,
-                [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+                [this, handler] { Handlers.Handle([this, handler] { (this->*handler)(); }); });
         return result;
     };
-    Kozzetetel1 = item("Kozzetetel1", TText::PublishCaption, &TForm1::Kozzetetel1Click);
-    Feliratkozas1 = item("Feliratkozas1", TText::SubscribeCaption, &TForm1::Feliratkozas1Click);
+    Kozzetetel1 = item("Kozzetetel1", TText::PublishCaption, &TSharing::PublishClick);
+    Feliratkozas1 = item("Feliratkozas1", TText::SubscribeCaption, &TSharing::FollowClick);
 
     // Beside the exit button, where the copy button stands in edit mode, which a followed
     // timetable never enters.
-    Frissitve = new QLabel(this);
+    Frissitve = new QLabel(window);
     Frissitve->setObjectName(QStringLiteral("Frissitve"));
     Frissitve->setFont(MakeFont(Arial, 13, false));
     SetColours(Frissitve, Olive);
@@ -69,7 +70,7 @@ void TForm1::BuildSharing() {
     Frissitve->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Frissitve->setGeometry(460, 281, 186, 25);
     Frissitve->hide();
-    FrissitesHiba = new QLabel(this);
+    FrissitesHiba = new QLabel(window);
     FrissitesHiba->setObjectName(QStringLiteral("FrissitesHiba"));
     FrissitesHiba->setFont(MakeFont(Symbols, 18, true));
     SetColours(FrissitesHiba, White);
@@ -82,28 +83,27 @@ void TForm1::BuildSharing() {
     FollowTimer->setObjectName(QStringLiteral("FollowTimer"));
     FollowTimer->setTimerType(Qt::VeryCoarseTimer);
     FollowTimer->setInterval(CheckInterval);
-    connect(FollowTimer, &QTimer::timeout, this, [this] { CheckFollowed(); });
+    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Today()); });
 }
 
-void TForm1::ShowSharingTexts() {
+void TSharing::ShowTexts() {
     Kozzetetel1->setText(Text(TText::PublishCaption));
     Feliratkozas1->setText(Text(TText::SubscribeCaption));
 }
 
 // An unreadable state file counts as following nothing: the user's own timetable shows.
-std::string TForm1::FollowedSet() {
+std::string TSharing::FollowedSet() {
     try {
-        const TSubscription subscription(DefaultSubscriptionDir());
-        FollowSource = subscription.Source();
-        return FollowSource.empty() ? std::string() : subscription.CurrentSetDir();
+        Source = Subscription.Source();
+        return Source.empty() ? std::string() : Subscription.CurrentSetDir();
     } catch (const std::exception&) {
-        FollowSource.clear();
+        Source.clear();
         return {};
     }
 }
 
-void TForm1::ShowFollowed() {
-    const bool following = !FollowSource.empty();
+void TSharing::ShowFollowed() {
+    const bool following = Following();
     if (following && !FollowTimer->isActive())
         FollowTimer->start(CheckInterval);
     else if (!following)
@@ -113,32 +113,34 @@ void TForm1::ShowFollowed() {
         Frissitve->clear();
         return ShowMark(FrissitesHiba, QString());
     }
-    const TSubscription subscription(DefaultSubscriptionDir());
-    const QString updated = UpdatedText(subscription);
+    const QString updated = UpdatedText(Subscription);
     Frissitve->setText(updated.isEmpty() ? Text(TText::NoPublicationYet) : updated);
-    ShowMark(FrissitesHiba, CheckFailedText(subscription));
+    ShowMark(FrissitesHiba, CheckFailedText(Subscription));
+}
+
+void TSharing::CheckOnNewDay(const TDate& today) {
+    if (FollowTimer->isActive() && today != CheckedOn) Check(today); // a folder's is done at once
 }
 
 // A check ends from the event loop (an address) or at once (a folder). Its outcome is
 // shown quietly: a failure only marks the window, whatever started the check.
-void TForm1::CheckFollowed() {
-    if (CheckRunning || FollowSource.empty() || Ended) return;
+void TSharing::Check(const TDate& today) {
+    if (CheckRunning || Source.empty() || Handlers.HasEnded()) return;
     CheckRunning = true;
-    CheckedOn = Today();
+    CheckedOn = today;
     FollowTimer->start(CheckInterval); // the next one a whole interval after this one
-    QPointer<TForm1> form(this);
+    QPointer<TSharing> sharing(this);
     try {
-        CheckSubscription(TSubscription(DefaultSubscriptionDir()), [form](const TCheckOutcome& outcome) {
-            if (!form) return;
-            form->CheckRunning = false;
-            if (outcome.Taken) form->FollowedChanged = true;
-            // Inside another handler (its dialog open) the refresh waits for the clock's
-            // next look or the next check.
-            form->Guard([&] {
-                if (form->NeedsRefresh())
-                    form->FormCreate();
-                else if (!form->FollowedChanged)
-                    form->ShowFollowed();
+        CheckSubscription(Subscription, [sharing](const TCheckOutcome& outcome) {
+            if (!sharing) return;
+            sharing->CheckRunning = false;
+            if (outcome.Taken) sharing->NewPublication = true;
+            // Inside another handler (its dialog open) the refresh waits until it returns.
+            sharing->Handlers.Guard([&] {
+                if (sharing->NewPublication)
+                    sharing->Handlers.RequestRefresh();
+                else
+                    sharing->ShowFollowed();
             });
         });
     } catch (const std::exception& error) {
@@ -147,50 +149,49 @@ void TForm1::CheckFollowed() {
     }
 }
 
-bool TForm1::RefuseEditing() {
-    if (FollowSource.empty()) return false;
-    Messages.Information(FillIn(Text(TText::PublishedReadOnly), {PathText(FollowSource)}));
+bool TSharing::RefuseEditing() {
+    if (Source.empty()) return false;
+    Handlers.Messages.Information(FillIn(Text(TText::PublishedReadOnly), {PathText(Source)}));
     return true;
 }
 
 // The user's own files, as saved. A window that follows a publication shows another
 // timetable than these, so it publishes nothing.
-void TForm1::PublishSaved() {
-    if (!FollowSource.empty()) return;
+void TSharing::PublishSaved(const TMoment& now) {
+    if (!Source.empty()) return;
     std::string folder;
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
         const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable));
+                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
         Publish(folder, files, std::time(nullptr));
     } catch (const std::exception& error) {
-        Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
+        Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
     }
 }
 
-void TForm1::Kozzetetel1Click() {
-    TPublishDialog dialog(this, QFile::decodeName(PublishFolder().c_str()));
+void TSharing::PublishClick() {
+    TPublishDialog dialog(Window, QFile::decodeName(PublishFolder().c_str()));
     const int answer = dialog.exec();
     if (dialog.StopPublishing()) return SavePublishFolder("");
     if (answer != QDialog::Accepted) return;
     SavePublishFolder(QFile::encodeName(dialog.Folder()).toStdString());
-    PublishSaved(); // the folder holds the timetable at once, not only after the next save
+    PublishSaved(ClockNow()); // the folder holds the timetable at once, not only after the next save
 }
 
-void TForm1::Feliratkozas1Click() {
-    TSubscription subscription(DefaultSubscriptionDir());
-    TSubscribeDialog dialog(this, QFile::decodeName(subscription.Source().c_str()), UpdatedText(subscription),
-                            CheckFailedText(subscription));
+void TSharing::FollowClick() {
+    TSubscribeDialog dialog(Window, QFile::decodeName(Subscription.Source().c_str()), UpdatedText(Subscription),
+                            CheckFailedText(Subscription));
     const int answer = dialog.exec();
     if (dialog.Unsubscribing()) {
         // The publication's timetable, and its school year when it had one, become the user's own.
-        subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
-        return FormCreate();
+        Subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
+        return Handlers.RequestRefresh();
     }
     if (answer != QDialog::Accepted) return;
-    subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
-    FormCreate();
-    CheckFollowed();
-    if (FollowedChanged) FormCreate();
+    Subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
+    FollowedSet(); // the source to check
+    Check(Today());
+    Handlers.RequestRefresh();
 }

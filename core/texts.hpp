@@ -152,6 +152,7 @@ enum class TText : TextId {
     ImportOverlapQuestion = 182, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
     ChooseFolderButton = 183,    // the "..." button beside a folder field, to screen readers
     YearPageMakeUps = 184,       // the printed school year's column of make-up days
+    ShownWeekMonday = 185,       // a weekend or a break shows a week to come: %1 its Monday
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -130,21 +130,22 @@ private slots:
             const char* letters;
             int column; // marked as today, 0: none
             int iso;    // the week shown, by the wall calendar
+            const char* ahead; // the Monday the window names when it shows a week to come
         };
         const QString winter = FromAnsi("T\xE9li sz\xFCnet"), holiday = FromAnsi("Nemzeti \xFCnnep");
         auto day = [](int n) { return Lang("Magyar", DayName(n)); };
         const Day days[] = {
-            {{2026, 8, 20}, day(4), "AA", 0, 36}, // summer: the first week of the year
-            {{2026, 9, 1}, day(2), "AA", 2, 36},
-            {{2026, 12, 18}, day(5), "BA", 5, 51},
-            {{2026, 12, 19}, day(6), "BA", 1, 51}, // runs as Monday
-            {{2026, 12, 20}, day(7), "BB", 0, 1},
-            {{2026, 12, 23}, winter, "BB", 0, 1},
-            {{2027, 1, 1}, winter, "BB", 0, 1},
-            {{2027, 1, 4}, day(1), "BB", 1, 1}, // the week the school set
-            {{2027, 1, 11}, day(1), "AA", 1, 2},
-            {{2027, 3, 15}, holiday, "BB", 0, 11},
-            {{2027, 3, 16}, day(2), "BB", 2, 11},
+            {{2026, 8, 20}, day(4), "AA", 0, 36, "2026-08-31"}, // summer: the first week of the year
+            {{2026, 9, 1}, day(2), "AA", 2, 36, nullptr},
+            {{2026, 12, 18}, day(5), "BA", 5, 51, nullptr},
+            {{2026, 12, 19}, day(6), "BA", 1, 51, nullptr}, // runs as Monday
+            {{2026, 12, 20}, day(7), "BB", 0, 1, "2027-01-04"},
+            {{2026, 12, 23}, winter, "BB", 0, 1, "2027-01-04"},
+            {{2027, 1, 1}, winter, "BB", 0, 1, "2027-01-04"},
+            {{2027, 1, 4}, day(1), "BB", 1, 1, nullptr}, // the week the school set
+            {{2027, 1, 11}, day(1), "AA", 1, 2, nullptr},
+            {{2027, 3, 15}, holiday, "BB", 0, 11, nullptr}, // this week's: nothing to name
+            {{2027, 3, 16}, day(2), "BB", 2, 11, nullptr},
         };
         Time = {9, 10, 0};
         Dir->Write(DataFile, TwoWeekDataFile());
@@ -161,6 +162,9 @@ private slots:
             QVERIFY2(MarkedColumn(*form) == d.column, qPrintable(date));
             QVERIFY2(LessonMarked(*form) == (d.column != 0), qPrintable(date));
             QVERIFY2(TitleParity(*form) == Lang(d.iso % 2 ? TText::OddWeek : TText::EvenWeek), qPrintable(date));
+            QLabel* ahead = Label(*form, "hetkezdet");
+            QCOMPARE(ahead->isVisible() ? ahead->text() + " <- " + date : QString(),
+                     d.ahead ? FillIn(Lang(TText::ShownWeekMonday), {d.ahead}) + " <- " + date : QString());
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

@@ -1,7 +1,9 @@
 // Refresh and save figures of pelvanto, each beside the floor it is judged against.
 //   pelvanto_bench [benchmark flags]   measures in a program directory of its own
 //   pelvanto_bench --prepare DIR       only fills DIR with a program's files
+//   pelvanto_bench --page FILE         only writes a school year's published page
 #include "calendar.hpp"
+#include "calendar_export.hpp"
 #include "language.hpp"
 #include "cp1250.hpp"
 #include "ini.hpp"
@@ -12,6 +14,7 @@
 #include "settings.hpp"
 #include "grid/string_grid.hpp"
 #include "timetable.hpp"
+#include "web_page.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -19,10 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -186,11 +191,45 @@ int Fail(const std::string& text) {
     return 1;
 }
 
+// The page a publication writes on the first day of a school year: every slot full, a
+// change on every school day, three breaks.
+void WriteYearPage(const std::string& file) {
+    LangFileName = PELVANTO_LANG_FILE;
+    TSchoolYear year;
+    year.FirstDay = {2026, 9, 1};
+    year.LastDay = {2027, 6, 15};
+    year.BreakDays = {{"\xD5szi sz\xFCnet", {{2026, 10, 26}, {2026, 10, 30}}},
+                      {"T\xE9li sz\xFCnet", {{2026, 12, 21}, {2027, 1, 1}}},
+                      {"Tavaszi sz\xFCnet", {{2027, 4, 1}, {2027, 4, 9}}}};
+    TWebPage page;
+    page.Calendar = TSchoolCalendar({}, year);
+    std::tie(page.From, page.To) = KeptCalendarRange(year.FirstDay, page.Calendar);
+    for (int l = 0; l < LessonsPerDay; ++l) page.Times[std::size_t(l)] = TLessonSpan{475 + 55 * l, 520 + 55 * l};
+    for (char week : {'A', 'B'})
+        for (int day = 0; day < DaysPerWeek; ++day)
+            for (int l = 0; l < LessonsPerDay; ++l)
+                SetLesson(page.Table, week, day, l, Subjects[std::size_t(day * 7 + l + week) % std::size(Subjects)]);
+    for (const TTeachingDate& d : page.Calendar.TeachingDays(page.From, page.To))
+        page.Changes[d.Date][std::size_t(DayNumber(d.Date) % LessonsPerDay)] = Subjects[std::size_t(DayNumber(d.Date)) % std::size(Subjects)];
+    page.Stamp = std::time(nullptr);
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
+    page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
+    const std::string html = WebPage(page);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out || std::fwrite(html.data(), 1, html.size(), out) != html.size() || std::fclose(out) != 0)
+        throw std::runtime_error("cannot write " + file);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc == 3 && std::strcmp(argv[1], "--prepare") == 0) {
         PrepareProgramDir(fs::absolute(argv[2]).string());
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--page") == 0) {
+        WriteYearPage(argv[2]);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -23,21 +23,25 @@ std::string ReadText(const std::string& section, TextId id) {
     return TIniFile(LangFileName).ReadString(section, LangKey(id), "");
 }
 
-} // namespace
-
-std::string BuiltInText(TText id) {
+std::string StandIn(TText id, bool english) {
     // The first language files' texts are the file's own word, an empty one included, and
     // so is the Qt locale, right only for the language it is written for. Of those, only
     // the edit and close texts are needed when the file is gone.
     const bool filesOwn = id <= TText::WeekWord || id == TText::QtLocale;
     const bool needed = id == TText::EditingCaption || id == TText::CloseQuestion || id == TText::EditCaption;
-    return filesOwn && !needed ? std::string() : BuiltInWording(id, CurrentLanguage == "English");
+    return filesOwn && !needed ? std::string() : BuiltInWording(id, english);
 }
 
-std::string LangText(TText id) {
-    std::string text = ReadText(CurrentLanguage, static_cast<TextId>(id));
+} // namespace
+
+std::string BuiltInText(TText id) { return StandIn(id, CurrentLanguage == "English"); }
+
+std::string LangText(TText id) { return LangTextIn(CurrentLanguage, id); }
+
+std::string LangTextIn(const std::string& language, TText id) {
+    std::string text = ReadText(language, static_cast<TextId>(id));
     // A missing text of the first language files stays empty, as those files expect.
-    return text.empty() && id > TText::WeekWord ? BuiltInText(id) : text;
+    return text.empty() && id > TText::WeekWord ? StandIn(id, language == "English") : text;
 }
 
 namespace {

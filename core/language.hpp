@@ -14,6 +14,8 @@ std::string LangKey(TextId id); // "00013" for 13
 // A text that language files written before it existed lack has a built-in wording,
 // English when the language in use is "English", else Hungarian.
 std::string LangText(TText id);
+// As LangText, in the language file's section of that name ("Magyar", "English").
+std::string LangTextIn(const std::string& language, TText id);
 // The built-in wording of a text in the language in use, for when the language file
 // cannot give it; empty for texts without one.
 std::string BuiltInText(TText id);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 4> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
-                                                       PublishedCalendar};
+constexpr std::array<std::string_view, 5> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
+                                                       PublishedCalendar, PublishedPage};
 constexpr char ManifestSection[] = "Kozzetetel";
 constexpr char FilesSection[] = "Fajlok";
 constexpr char StateSection[] = "Feliratkozas";

@@ -30,6 +30,7 @@ inline constexpr char PublishedTimetable[] = "orarend.dat";
 inline constexpr char PublishedYear[] = "tanev.ini";
 inline constexpr char PublishedChanges[] = "valtozasok.ini";
 inline constexpr char PublishedCalendar[] = "orarend.ics";
+inline constexpr char PublishedPage[] = "index.html"; // the page a phone opens: web_page.hpp
 // No published file, nor the manifest, is larger.
 inline constexpr std::size_t MaxPublishedSize = 1 << 20;
 

@@ -147,6 +147,16 @@ enum class TText : TextId {
     FetchUnavailable = 147,      // the fetch module cannot be loaded: %1 the system's reason
     PublishFolderLabel = 148,    // the label of the publish dialog's field
     StopPublishingCaption = 149, // the publish dialog's button that stops publishing
+    // The published web page.
+    WebToday = 170,        // the heading of the reader's today
+    WebPreviousWeek = 171, // the button that shows the week before
+    WebNextWeek = 172,     // the button that shows the week after
+    WebOutsideRange = 173, // a date the page has no lessons for: %1 its first date, %2 its last
+    WebNoLessons = 174,    // a day without lessons
+    WebMakeUpDay = 175,    // a make-up day: %1 the name of the weekday whose lessons it runs
+    WebSavedCopy = 176,    // a saved copy of the page: %1 days and %2 hours since it was published
+    WebColumns = 177,      // the heads of the lessons' table, separated by |
+    WebChanged = 178,      // beside a lesson changed for the day
     // The dialogs' own words.
     YearDiscardQuestion = 181,   // Escape in a school-year dialog with changes: throw them away?
     ImportOverlapQuestion = 182, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?

@@ -30,8 +30,13 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev qt6-base-dev libgl-dev libicu-dev fo
 # properties with xprop on an Xvfb of their own; the core tests read the calendar file
 # back with python3-icalendar. The reminders and the program's bus name are tested on a
 # dbus-daemon of the test's own, the autostart entry with desktop-file-validate, and
-# following a publication against nginx on the loopback address.
-TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar dbus-daemon desktop-file-utils nginx-light)
+# following a publication against nginx on the loopback address. The published page is
+# opened in chromium through chromedriver and selenium, and audited with axe-core, which
+# the test takes from the npm registry into the build tree.
+TEST_PACKAGES=(poppler-utils xvfb x11-utils python3-icalendar dbus-daemon desktop-file-utils nginx-light
+    chromium chromium-driver python3-selenium)
+# Node.js from its makers' own packages brings npm and conflicts with Debian's npm.
+command -v npm >/dev/null || TEST_PACKAGES+=(npm)
 # The libFuzzer targets are built with clang.
 FUZZ_PACKAGES=(cmake make clang-14 libclang-rt-14-dev)
 # tools/package-check: dpkg-shlibdeps and file for the .deb's dependencies, the validators,

@@ -14,6 +14,7 @@
 #include "settings.hpp"
 #include "timetable.hpp"
 #include "subscription_check.hpp"
+#include "web_page.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -44,6 +45,21 @@ std::string CalendarText(const TTimetable& table, const TDate& today) {
     std::tie(request.From, request.To) = KeptCalendarRange(today, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
+}
+
+// The page a phone opens, over the same dates as the calendar file.
+std::string PageText(const TTimetable& table, const TDate& today, std::time_t stamp) {
+    TWebPage page;
+    page.Calendar = CalendarInUse();
+    std::tie(page.From, page.To) = KeptCalendarRange(today, page.Calendar);
+    page.Times = LoadLessonTimes();
+    page.Table = table;
+    page.Changes = DayChangesInUse();
+    page.Stamp = stamp;
+    page.Hungarian = WebPageWordings("Magyar");
+    page.English = WebPageWordings("English");
+    page.Utf8 = [](const std::string& ansi) { return FromAnsi(ansi).toStdString(); };
+    return WebPage(page);
 }
 
 } // namespace
@@ -163,9 +179,11 @@ void TSharing::PublishSaved(const TMoment& now) {
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
-        const std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                             DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
-        Publish(folder, files, std::time(nullptr));
+        const std::time_t stamp = std::time(nullptr);
+        std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
+                                                       DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
+        files.push_back({PublishedPage, PageText(StoredTable, now.Date, stamp)});
+        Publish(folder, files, stamp);
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
     }

@@ -99,6 +99,9 @@ private slots:
         QVERIFY(manifest.Version > ParseManifest(firstManifest.toStdString()).Version);
         QVERIFY(manifest.Find(PublishedTimetable) && manifest.Find(PublishedCalendar));
         QVERIFY(ReadFile(folder + "/" + PublishedCalendar).startsWith("BEGIN:VCALENDAR"));
+        // The page carries the saved lesson on the dates that run it.
+        QVERIFY(manifest.Find(PublishedPage));
+        QVERIFY(ReadFile(folder + "/" + PublishedPage).contains("[\"Fizika\",0]"));
         QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::SaveQuestion)});
 
         // A folder that is a file: the save is done, and one box names the folder.

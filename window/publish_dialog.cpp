@@ -1,6 +1,7 @@
 #include "publish_dialog.hpp"
 
 #include "cp1250.hpp"
+#include "dialog_names.hpp"
 #include "subscription_check.hpp"
 
 #include <QDialogButtonBox>
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A menu item's caption as a window title: without its trailing dots.
-QString Title(TText caption) {
-    QString text = Text(caption);
-    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text;
-}
 
 // The field, with a button beside it that picks a folder.
 QHBoxLayout* FieldWithBrowse(QWidget* owner, QLineEdit* field) {
@@ -51,7 +45,7 @@ void FitPathAndTitle(QDialog* dialog, QLineEdit* field) {
 
 TPublishDialog::TPublishDialog(QWidget* owner, const QString& folder)
     : QDialog(owner), Field(new QLineEdit(folder, this)) {
-    setWindowTitle(Title(TText::PublishCaption));
+    setWindowTitle(DialogTitle(Text(TText::PublishCaption)));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(Text(TText::PublishFolderLabel), this);
     label->setBuddy(Field);
@@ -79,7 +73,7 @@ QString TPublishDialog::Folder() const { return Field->text().trimmed(); }
 TSubscribeDialog::TSubscribeDialog(QWidget* owner, const QString& source, const QString& updated,
                                    const QString& failure)
     : QDialog(owner), Field(new QLineEdit(source, this)), Warning(new QLabel(Text(TText::PlainHttpWarning), this)) {
-    setWindowTitle(Title(TText::SubscribeCaption));
+    setWindowTitle(DialogTitle(Text(TText::SubscribeCaption)));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(Text(TText::SubscriptionSource), this);
     label->setBuddy(Field);

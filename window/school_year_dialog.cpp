@@ -343,6 +343,8 @@ private:
         table->setEditTriggers(QAbstractItemView::AllEditTriggers);
         table->setMinimumWidth(480);
         table->setMinimumHeight(110);
+        // As high as its rows ask for, not a fixed screenful: a short list keeps the dialog small.
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         table->setAccessibleName(Labels[heading]);
         auto* caption = new QLabel(Labels[heading], this);
         caption->setBuddy(table);

@@ -111,7 +111,7 @@ void BM_FullRefresh(benchmark::State& state) {
     }
     if (!NoMessages(state)) return;
     const TTimetable expected = FullTable();
-    const char week = DayInUse(Today()).Letter;
+    const char week = Form->Document().Day(SystemNow().Date).Letter;
     for (int day = 0; day < DaysPerWeek; ++day)
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
             if (Form->findChild<TStringGrid*>(QStringLiteral("dsiplord"))->Cell(day, lesson) !=
@@ -121,22 +121,22 @@ void BM_FullRefresh(benchmark::State& state) {
 
 // The core of the window's refresh: what FormCreate reads and works out before it
 // puts anything on screen.
-void CoreRefresh() {
-    const TRefresh refresh = PrepareRefresh(Today());
+void CoreRefresh(TDocument& document) {
+    const TRefresh refresh = PrepareRefresh(document, SystemNow().Date);
     if (refresh.Language != TLanguageResult::Resolved) throw std::runtime_error("bad language file");
     if (refresh.Timetable != TTimetableOutcome::Read) throw std::runtime_error("the data file was not read");
     benchmark::DoNotOptimize(refresh);
 }
 
 void BM_RefreshCore(benchmark::State& state) {
-    StoredTable = {};
+    TDocument document;
     try {
-        for (auto _ : state) CoreRefresh();
+        for (auto _ : state) CoreRefresh(document);
     } catch (const std::exception& e) {
         return state.SkipWithError(e.what());
     }
     const TTimetable expected = FullTable();
-    if (CurrentLanguage != "Magyar" || std::memcmp(&StoredTable, &expected, sizeof expected) != 0)
+    if (CurrentLanguage != "Magyar" || std::memcmp(&document.Stored, &expected, sizeof expected) != 0)
         state.SkipWithError("the refresh did not read the prepared files");
 }
 
@@ -245,7 +245,7 @@ int main(int argc, char* argv[]) {
         PrepareProgramDir(Dir);
         SetProgramPaths(PathsBeside(Dir));
         int ended = -1;
-        Form = std::make_unique<TForm1>(Messages, [&ended](int exitStatus) { ended = exitStatus; });
+        Form = std::make_unique<TForm1>(Messages, [&ended](int exitStatus) { ended = exitStatus; }, SystemNow);
         if (ended >= 0) throw std::runtime_error("the window ended the program with status " + std::to_string(ended));
         Form->show();
         QCoreApplication::processEvents();

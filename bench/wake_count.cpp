@@ -56,7 +56,7 @@ int Idle(int seconds) {
     times[0] = TLessonSpan{minute - 50, minute - 5};
     times[1] = TLessonSpan{minute + gap + DefaultReminderLead, minute + gap + DefaultReminderLead + 45};
     int wakeUps = 0;
-    TLessonClock clock([&] { return Lessons(times, Today()); }, nullptr);
+    TLessonClock clock(SystemNow, [&] { return Lessons(times, SystemNow().Date); }, nullptr);
     QObject::connect(&clock, &TLessonClock::Ticked, [&] { ++wakeUps; });
     clock.Check();
     const long before = ContextSwitches();
@@ -74,8 +74,8 @@ int Day() {
     for (int lesson = 0; lesson < 6; ++lesson) times[static_cast<std::size_t>(lesson)] = TLessonSpan{starts[lesson], starts[lesson] + 45};
     const TDate day{2025, 1, 15};
     int now = 0;
-    SetClock([&] { return TMoment{day, TTimeOfDay{now / 3600, now / 60 % 60, now % 60}}; });
-    TLessonClock clock([&] { return Lessons(times, day); }, nullptr);
+    TLessonClock clock([&] { return TMoment{day, TTimeOfDay{now / 3600, now / 60 % 60, now % 60}}; },
+                       [&] { return Lessons(times, day); }, nullptr);
     clock.Check();
     int wakeUps = 0;
     while (true) {

@@ -102,21 +102,30 @@ int MondayWeekNumber(const TDate& date) {
 
 char WeekLetter(int weekNumber, bool evenWeekIsB) { return ((weekNumber % 2 != 0) == evenWeekIsB) ? 'A' : 'B'; }
 
-namespace {
-
 TMoment SystemNow() {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
             {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)}}; // not the leap second
 }
 
-TClock Clock = SystemNow;
+timespec SystemRealTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
 
-} // namespace
-
-void SetClock(TClock clock) { Clock = clock ? std::move(clock) : TClock(SystemNow); }
-TMoment ClockNow() { return Clock(); }
-TDate Today() { return Clock().Date; }
-TTimeOfDay Now() { return Clock().Time; }
+std::time_t LocalSeconds(const TDate& date, int secondsOfDay) {
+    std::tm tm{};
+    tm.tm_year = date.Year - 1900;
+    tm.tm_mon = date.Month - 1;
+    // The day first, then the clock's reading on it: carried over as plain seconds,
+    // midnight after a change to summer time would come an hour late.
+    tm.tm_mday = date.Day + secondsOfDay / (24 * 60 * 60);
+    tm.tm_hour = secondsOfDay % (24 * 60 * 60) / 3600;
+    tm.tm_min = secondsOfDay % 3600 / 60;
+    tm.tm_sec = secondsOfDay % 60;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}

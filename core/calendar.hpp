@@ -1,6 +1,7 @@
 // Calendar routines, the week-letter rule, and the program's clock.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,9 +56,15 @@ struct TMoment {
     TTimeOfDay Time;
 };
 
-// The one clock of the program. Tests set it; by default it is the local time.
+// The program's clock, handed to each part that needs the time: a pass (a refresh, a
+// wake-up, a save, an export) reads it once and passes the moment down, so that all it
+// works out belongs to one moment. Tests hand in clocks of their own.
 using TClock = std::function<TMoment()>;
-void SetClock(TClock clock); // an empty clock restores the system's
-TMoment ClockNow();
-TDate Today();    // ClockNow().Date
-TTimeOfDay Now(); // ClockNow().Time
+// The system's local time: the one place the program reads the time of day.
+TMoment SystemNow();
+// The system's real-time clock, for timers that wake by it.
+timespec SystemRealTime();
+// The seconds since 1970 of a local date and time of day, as the C library places it
+// across a change to or from summer time; secondsOfDay 86400 is the next day's midnight.
+std::time_t LocalSeconds(const TDate& date, int secondsOfDay);
+inline std::time_t LocalSeconds(const TMoment& moment) { return LocalSeconds(moment.Date, moment.Time.Seconds()); }

@@ -32,34 +32,6 @@ bool TWindowTexts::OwnEditCaptions() {
     return true;
 }
 
-TWeekRule WeekRuleInUse() { return {EvenWeekIsB, MondayWeeks}; }
-
-namespace {
-
-std::optional<TSchoolYear> YearInUse;
-std::string SetInUse;
-
-} // namespace
-
-const TSchoolYear* SchoolYearInUse() { return YearInUse ? &*YearInUse : nullptr; }
-
-TSchoolCalendar CalendarInUse() { return TSchoolCalendar(WeekRuleInUse(), YearInUse); }
-
-TDayInfo DayInUse(const TDate& date) { return CalendarInUse().Day(date); }
-
-const std::string& FollowedSetInUse() { return SetInUse; }
-
-TDayChangeMap DayChangesInUse() {
-    TDayChangeMap days;
-    if (!SetInUse.empty()) days = ReadDayChanges(JoinPath(SetInUse, PublishedChanges)).Days;
-    for (const auto& [date, own] : ReadDayChanges(DayChangesFile(DataFileName)).Days) {
-        TDayChange& day = days[date];
-        for (std::size_t lesson = 0; lesson < own.size(); ++lesson)
-            if (own[lesson]) day[lesson] = own[lesson];
-    }
-    return days;
-}
-
 std::string TitleStart(const std::string& programTitle) { return programTitle + " - "; }
 
 std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day) {
@@ -69,43 +41,41 @@ std::string WindowTitle(const TWindowTexts& texts, const TDayInfo& day) {
            texts[TText::WeekWord] + AuthorshipNotice;
 }
 
-TRefresh PrepareRefresh(const TDate& date, const std::function<void(const TSettings&)>& settingsRead,
-                        const std::string& followedSet) {
+TRefresh PrepareRefresh(TDocument& document, const TDate& date,
+                        const std::function<void(const TSettings&)>& settingsRead, const std::string& followedSet) {
     TRefresh r;
     r.Date = date;
-    r.Settings = LoadSettings();
-    DataFileName = r.Settings.DataFileName;
-    EvenWeekIsB = r.Settings.EvenWeekIsB;
-    MondayWeeks = r.Settings.MondayWeeks;
-    CurrentLanguage = r.Settings.Language;
-    if (settingsRead) settingsRead(r.Settings);
+    document.Settings = LoadSettings();
+    const std::string& dataFile = document.DataFile();
+    CurrentLanguage = document.Settings.Language;
+    if (settingsRead) settingsRead(document.Settings);
     r.LessonTimes = LoadLessonTimes();
     LangFileName = ProgramPaths().LanguageFile;
     r.Language = ResolveLanguage();
     if (r.Language != TLanguageResult::Resolved) return r;
     r.Texts = TWindowTexts::Read();
     r.OwnEditCaptions = r.Texts.OwnEditCaptions();
-    SetInUse = followedSet;
-    const std::string timetable = followedSet.empty() ? DataFileName : JoinPath(followedSet, PublishedTimetable);
-    std::string yearFile = SchoolYearPath(DataFileName);
+    document.FollowedSet = followedSet;
+    const std::string timetable = followedSet.empty() ? dataFile : JoinPath(followedSet, PublishedTimetable);
+    std::string yearFile = SchoolYearPath(dataFile);
     if (!followedSet.empty() && ::access(JoinPath(followedSet, PublishedYear).c_str(), F_OK) == 0)
         yearFile = JoinPath(followedSet, PublishedYear);
     try {
-        r.Timetable =
-            ReadTimetable(timetable) == TReadResult::Ok ? TTimetableOutcome::Read : TTimetableOutcome::OpenFailed;
+        r.Timetable = ReadTimetable(timetable, document.Stored) == TReadResult::Ok ? TTimetableOutcome::Read
+                                                                                    : TTimetableOutcome::OpenFailed;
     } catch (const EInOutError& e) {
         r.Timetable = TTimetableOutcome::ReadFailed;
         r.Error = e;
     }
+    document.Year.reset();
     try {
         TSchoolYearRead year = ReadSchoolYear(yearFile);
-        r.SchoolYear = std::move(year.Year);
+        document.Year = std::move(year.Year);
         r.YearProblems = std::move(year.Problems);
     } catch (const EIniReadError& e) {
         r.YearError = e;
     }
-    YearInUse = r.SchoolYear;
-    r.Day = DayInUse(date);
+    r.Day = document.Day(date);
     r.Title = WindowTitle(r.Texts, r.Day);
     return r;
 }

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-std::string DataFileName;
-bool EvenWeekIsB = true;
-bool MondayWeeks = false;
-
 const char* const SettingsSection = "Default";
 const char* const KeyDataFile = "DBFN";
 const char* const KeyEvenWeekIsB = "P\xE1ros h\xE9t:B h\xE9t";

@@ -4,10 +4,6 @@
 
 #include <string>
 
-extern std::string DataFileName;
-extern bool EvenWeekIsB;
-extern bool MondayWeeks; // weeks begin on Monday, instead of the day-of-year count
-
 extern const char* const SettingsSection; // "Default"
 extern const char* const KeyDataFile;     // "DBFN"
 extern const char* const KeyEvenWeekIsB;  // "Páros hét:B hét" in Windows-1250

@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TTimetable StoredTable{};
-
 namespace {
 
 TWeekPlan& Week(TTimetable& table, char week) { return table.Weeks[week == 'A' ? 0 : 1]; }
@@ -46,10 +44,10 @@ bool RecordFromBytes(const std::string& bytes, TTimetable& table) {
     return true;
 }
 
-TReadResult ReadTimetable(const std::string& path) {
+TReadResult ReadTimetable(const std::string& path, TTimetable& table) {
     const std::optional<std::string> bytes = PeekTimetable(path);
     if (!bytes) return TReadResult::OpenFailed;
-    if (!RecordFromBytes(*bytes, StoredTable)) throw EInOutError(TText::ShortDataFile, {path});
+    if (!RecordFromBytes(*bytes, table)) throw EInOutError(TText::ShortDataFile, {path});
     return TReadResult::Ok;
 }
 

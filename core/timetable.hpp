@@ -46,14 +46,12 @@ public:
     using EWordedError::EWordedError;
 };
 
-extern TTimetable StoredTable; // as last read from or written to the data file
-
 enum class TReadResult { Ok, OpenFailed };
 
-// Reads one record into StoredTable. A file that cannot be opened for reading and
-// writing gives OpenFailed; a short file throws EInOutError(ShortDataFile).
-// StoredTable changes only when a whole record was read.
-TReadResult ReadTimetable(const std::string& path);
+// Reads one record into table. A file that cannot be opened for reading and writing
+// gives OpenFailed; a short file throws EInOutError(ShortDataFile). The table changes
+// only when a whole record was read.
+TReadResult ReadTimetable(const std::string& path, TTimetable& table);
 // The data file's first 1680 bytes (fewer when it is shorter), opened and read as
 // ReadTimetable does; nullopt when ReadTimetable could not open it. Nothing in memory
 // changes, so an edit can compare what it began from with what lies on disk at its save.

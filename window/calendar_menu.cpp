@@ -1,5 +1,7 @@
 #include "calendar_menu.hpp"
 
+#include "document.hpp"
+
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
 #include "date_field.hpp"
@@ -76,9 +78,9 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
     return utf8;
 }
 
-TCalendarExport CalendarRequest(const TTimetable& table) {
+TCalendarExport CalendarRequest(const TDocument& document, const TTimetable& table, const TMoment& now) {
     TCalendarExport request;
-    request.Calendar = CalendarInUse();
+    request.Calendar = document.Calendar();
     request.Times = LoadLessonTimes();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
@@ -87,18 +89,18 @@ TCalendarExport CalendarRequest(const TTimetable& table) {
                     Utf8(GetLesson(table, week, day, lesson));
     request.Title = Utf8(LangText(TText::ProgramTitle));
     request.WeekWord = Utf8(LangText(TText::WeekWord));
-    request.Stamp = std::time(nullptr);
-    request.Changes = Utf8Changes(DayChangesInUse());
+    request.Stamp = LocalSeconds(now);
+    request.Changes = Utf8Changes(document.DayChanges());
     return request;
 }
 
-void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
+void UpdateKeptCalendar(TMessageBoxes& messages, const TDocument& document, const TMoment& now) {
     TKeptCalendar kept;
     TCalendarExport request;
     try {
         kept = LoadKeptCalendar();
         if (!kept.On) return;
-        request = CalendarRequest(table);
+        request = CalendarRequest(document, document.Stored, now);
     } catch (const EIniReadError&) {
         // The window tells of a settings or changes file it cannot read; a calendar
         // written without the day's changes would show cancelled lessons, so the file
@@ -106,14 +108,14 @@ void UpdateKeptCalendar(TMessageBoxes& messages, const TTimetable& table) {
         return;
     }
     try {
-        WriteKeptCalendar(kept.File, std::move(request), Today());
+        WriteKeptCalendar(kept.File, std::move(request), now.Date);
     } catch (const std::exception& error) {
         messages.Error(ErrorText(error));
     }
 }
 
-bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table, bool on,
-                        const QString& itemCaption) {
+bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TDocument& document, bool on,
+                        const QString& itemCaption, const TMoment& now) {
     TKeptCalendar kept = LoadKeptCalendar();
     if (on) {
         const QString title = DialogTitle(itemCaption);
@@ -129,21 +131,21 @@ bool ChooseKeptCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetabl
     }
     kept.On = on;
     SaveKeptCalendar(kept);
-    if (on) UpdateKeptCalendar(messages, table);
+    if (on) UpdateKeptCalendar(messages, document, now);
     return true;
 }
 
-void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TTimetable& table,
-                             const QString& itemCaption) {
+void ExportTimetableCalendar(QWidget* owner, TMessageBoxes& messages, const TDocument& document,
+                             const TTimetable& table, const QString& itemCaption, const TMoment& now) {
     const QString title = DialogTitle(itemCaption);
-    const TDate today = Today();
+    const TDate today = now.Date;
     const std::optional<TRange> range = AskLastDay(owner, title, today);
     if (!range) return;
     const QDate& lastDay = range->LastDay;
 
     TCalendarExport request;
     try {
-        request = CalendarRequest(table);
+        request = CalendarRequest(document, table, now);
         request.From = ExportStart(today, request.Calendar, range->WholeWeek);
         request.To = FromQDate(lastDay);
         request.TimetableId = TimetableId();

@@ -11,12 +11,12 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-TDayServices::TDayServices(QWidget* window, THandlers& handlers, std::function<TDaySource()> source)
-    : QObject(window), Window(window), Handlers(handlers), Source(std::move(source)) {
+TDayServices::TDayServices(QWidget* window, THandlers& handlers, TClock clock, std::function<TDaySource()> source)
+    : QObject(window), Window(window), Handlers(handlers), Now(std::move(clock)), Source(std::move(source)) {
     // Made now, as it costs nothing: the session bus is reached only once a reminder is due.
     Notifications = new TNotifications(QStringLiteral("hu.pelvanto.Pelvanto"), this);
     Notifications->setObjectName(QStringLiteral("Notifications"));
-    LessonClock = new TLessonClock(Source, Notifications, this);
+    LessonClock = new TLessonClock(Now, Source, Notifications, this);
     LessonClock->setObjectName(QStringLiteral("LessonClock"));
     // A failure is shown once, not at every wake-up, until one goes well again.
     LessonClock->SetGuard(
@@ -36,7 +36,7 @@ void TDayServices::UseTray() {
     connect(Tray, &TTray::ExitRequested, this, [this] {
         if (Window->close()) QCoreApplication::quit();
     });
-    Handlers.Guard([this] { ShowLessonsInTray(ClockNow()); });
+    Handlers.Guard([this] { ShowLessonsInTray(Now()); });
 }
 
 void TDayServices::ShowTexts() {

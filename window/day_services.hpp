@@ -16,7 +16,7 @@ class TTray;
 class TDayServices : public QObject {
 public:
     // source gives the day as the reminders and the tray see it, at each look.
-    TDayServices(QWidget* window, THandlers& handlers, std::function<TDaySource()> source);
+    TDayServices(QWidget* window, THandlers& handlers, TClock clock, std::function<TDaySource()> source);
 
     TLessonClock* Clock() const { return LessonClock; }
     TNotifications* Reminders() const { return Notifications; }
@@ -33,6 +33,7 @@ public:
 private:
     QWidget* Window;
     THandlers& Handlers;
+    TClock Now;
     std::function<TDaySource()> Source;
     TLessonClock* LessonClock;
     TNotifications* Notifications;

@@ -1,5 +1,7 @@
 #include "editor.hpp"
 
+#include "document.hpp"
+
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
 #include "handlers.hpp"
@@ -13,16 +15,18 @@
 #include <QWidget>
 #include <cstdio>
 
-TEditor::TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing)
-    : QObject(window), View(view), Window(window), Handlers(handlers), Sharing(sharing) {}
+TEditor::TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing, TDocument& document,
+                 TClock clock)
+    : QObject(window), View(view), Window(window), Handlers(handlers), Sharing(sharing), Document(document),
+      Now(std::move(clock)) {}
 
-TTimetable TEditor::TableAsItStands() const { return Edit ? View.WithGrid(Edit->Work) : StoredTable; }
+TTimetable TEditor::TableAsItStands() const { return Edit ? View.WithGrid(Edit->Work) : Document.Stored; }
 
 void TEditor::Enter() {
     if (Sharing.RefuseEditing()) return;
-    std::optional<std::string> fileBytes = PeekTimetable(DataFileName);
-    if (fileBytes && RecordFromBytes(*fileBytes, StoredTable)) View.ShowWeek(View.ShownWeek(), StoredTable);
-    Edit = std::make_unique<TEditSession>(DataFileName, StoredTable, std::move(fileBytes));
+    std::optional<std::string> fileBytes = PeekTimetable(Document.DataFile());
+    if (fileBytes && RecordFromBytes(*fileBytes, Document.Stored)) View.ShowWeek(View.ShownWeek(), Document.Stored);
+    Edit = std::make_unique<TEditSession>(Document.DataFile(), Document.Stored, std::move(fileBytes));
     View.ShowEditControls(true);
     QCoreApplication::processEvents();
     if (Edit) Edit->History.Start(State()); // unless a queued click ended it already
@@ -51,10 +55,11 @@ void TEditor::Leave() {
         Window->setWindowTitle(editingTitle);
     };
     const bool save = Edit->Modified && Handlers.Messages.Confirm(Text(TText::SaveQuestion));
+    const TMoment now = Now(); // once answered: the question can stand open across midnight
     if (save) {
         try {
             if (!MayOverwriteDataFile()) return backToEditing();
-            WriteTimetable(DataFileName, work);
+            WriteTimetable(Document.DataFile(), work);
         } catch (const EInOutError& error) {
             // Unconfirmed but in place: the file is this edit's now.
             if (error.Text == TText::NotSynced) Edit->FileNowHolds(work);
@@ -64,20 +69,20 @@ void TEditor::Leave() {
             backToEditing();
             throw;
         }
-        StoredTable = work;
-        Sharing.PublishSaved(ClockNow());
+        Document.Stored = work;
+        Sharing.PublishSaved(now);
     }
     const std::unique_ptr<TEditSession> ended = std::move(Edit); // the window is out of edit mode
-    if (!save) View.ShowWeek(View.ShownWeek(), StoredTable);
+    if (!save) View.ShowWeek(View.ShownWeek(), Document.Stored);
     ended->DropRecovery();
     QCoreApplication::processEvents();
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable); // the timetable, the letters or the parity may be new
+    UpdateKeptCalendar(Handlers.Messages, Document, now); // the timetable, the letters or the parity may be new
 }
 
 void TEditor::ShowOtherWeek() {
     const char other = OtherWeek(View.ShownWeek());
-    if (!Edit) return View.ShowWeek(other, StoredTable);
+    if (!Edit) return View.ShowWeek(other, Document.Stored);
     Edit->Work = View.WithGrid(Edit->Work);
     View.ShowWeek(other, Edit->Work);
     Record();
@@ -176,7 +181,7 @@ bool TEditor::eventFilter(QObject* watched, QEvent* event) {
 // A recovery file that is not this user's own typing, newer than the data file, is never
 // taken as it: it is named, and may be removed, so that it is not met at every start.
 void TEditor::OfferRecovery() {
-    const TFoundRecovery found = FindRecovery(DataFileName);
+    const TFoundRecovery found = FindRecovery(Document.DataFile());
     if (found.State == TRecoveryState::None) return;
     const QString file = QString::fromLocal8Bit(found.File.c_str());
     if (found.State == TRecoveryState::Refused) {

@@ -3,6 +3,7 @@
 // of it: it is in edit mode exactly while the editor holds a session.
 #pragma once
 
+#include "calendar.hpp"
 #include "edit_session.hpp"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 class QWidget;
 class THandlers;
+struct TDocument;
 class TSharing;
 
 // What an edit needs of the window that shows it.
@@ -34,7 +36,8 @@ protected:
 
 class TEditor : public QObject {
 public:
-    TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing);
+    TEditor(TEditView& view, QWidget* window, THandlers& handlers, TSharing& sharing, TDocument& document,
+            TClock clock);
 
     bool Editing() const { return Edit != nullptr; }
     const TEditSession* Session() const { return Edit.get(); }
@@ -80,6 +83,8 @@ private:
     QWidget* Window;
     THandlers& Handlers;
     TSharing& Sharing;
+    TDocument& Document; // its stored timetable is what a save wrote
+    TClock Now;
     std::unique_ptr<TEditSession> Edit;
     // The session's end has been answered for: closing asks no more, until the user acts
     // in the window again (another program may have cancelled the end).

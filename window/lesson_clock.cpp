@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <ctime>
 
-TLessonClock::TLessonClock(std::function<TDaySource()> source, TNotifications* notifications, QObject* parent)
-    : QObject(parent), Source(std::move(source)), Notifications(notifications) {
+TLessonClock::TLessonClock(TClock clock, std::function<TDaySource()> source, TNotifications* notifications,
+                           QObject* parent)
+    : QObject(parent), Now(std::move(clock)), Source(std::move(source)), Notifications(notifications) {
     connect(&Clock, &TWakeClock::Woken, this, &TLessonClock::Wake);
 }
 
@@ -23,18 +24,16 @@ void TLessonClock::Wake() {
 }
 
 void TLessonClock::Check() {
-    const TMoment moment = ClockNow();
+    const TMoment moment = Now();
     Date = moment.Date;
     const int now = moment.Time.Seconds();
-    // The program's clock can stand apart from the system's (a test sets it): the wake-up
+    // The clock handed in can stand apart from the system's (a test's does): the wake-up
     // keeps the distance, so that it comes as long after now as the event does.
-    timespec system{};
-    clock_gettime(CLOCK_REALTIME, &system);
-    time_t shift = system.tv_sec - LocalMoment(Date.Year, Date.Month, Date.Day, now).tv_sec;
+    time_t shift = SystemRealTime().tv_sec - LocalSeconds(moment);
     if (shift >= -2 && shift <= 2) shift = 0; // the same clock, read twice
     const auto wakeAt = [&](int second) {
-        timespec when = LocalMoment(Date.Year, Date.Month, Date.Day, second);
-        when.tv_sec += shift;
+        timespec when{};
+        when.tv_sec = LocalSeconds(Date, second) + shift;
         Clock.WakeAt(when);
     };
     // Until a look goes well, look again each minute, so that a file that failed once

@@ -15,9 +15,11 @@ class TNotifications;
 class TLessonClock : public QObject {
     Q_OBJECT
 public:
-    // source is asked at each wake-up: the lesson times, the lead time, the teaching days
-    // and the lessons as they stand then. notifications may be null: no reminders.
-    TLessonClock(std::function<TDaySource()> source, TNotifications* notifications, QObject* parent = nullptr);
+    // clock is read once at each wake-up; source is asked then: the lesson times, the lead
+    // time, the teaching days and the lessons as they stand. notifications may be null: no
+    // reminders.
+    TLessonClock(TClock clock, std::function<TDaySource()> source, TNotifications* notifications,
+                 QObject* parent = nullptr);
 
     // Looks now: call after the times, the lead time, the timetable or a day's changes
     // changed. Sends the reminder due, if one is, and sleeps until the next event.
@@ -36,6 +38,7 @@ signals:
     void Reminded(const TReminder& reminder);
 
 private:
+    TClock Now;
     std::function<TDaySource()> Source;
     std::function<void(const std::function<void()>&)> Guard;
     TNotifications* Notifications;

@@ -121,7 +121,7 @@ int main(int argc, char* argv[]) {
         application.setQuitOnLastWindowClosed(false);
     }
 
-    TForm1 form(messages, EndProcess);
+    TForm1 form(messages, EndProcess, SystemNow);
     messages.SetOwner(&form);
     const TSessionWatch watch(form);
     if (background) {

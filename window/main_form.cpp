@@ -43,21 +43,22 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
 
 } // namespace
 
-TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent)
+TForm1::TForm1(TMessageBoxes& messages, TEndProgram endProgram, TClock clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Messages(messages), EndProgram([this, end = std::move(endProgram)](int status) {
           Handlers->End();
           end(status);
-      }) {
+      }),
+      Clock(std::move(clock)) {
     setObjectName(QStringLiteral("Form1"));
     static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
     (void)accessibleInstalled;
     Handlers = new THandlers(messages, [this] { FormCreate(); }, [this] { dsiplord->CommitEditor(); }, this);
-    Sharing = new TSharing(this, *Handlers);
-    Editor = new TEditor(*this, this, *Handlers, *Sharing);
-    Services = new TDayServices(this, *Handlers, [this] { return DaySource(); });
-    Menu = new TMenuActions(*this, this, *Handlers, *Editor, *Sharing, *Services);
+    Sharing = new TSharing(this, *Handlers, Doc, Clock);
+    Editor = new TEditor(*this, this, *Handlers, *Sharing, Doc, Clock);
+    Services = new TDayServices(this, *Handlers, Clock, [this] { return DaySource(); });
+    Menu = new TMenuActions(*this, this, *Handlers, *Editor, *Sharing, *Services, Doc, Clock);
     BuildControls();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -6,6 +6,7 @@
 #include "calendar.hpp"
 #include "day_changes.hpp"
 #include "day_events.hpp"
+#include "document.hpp"
 #include "editor.hpp"
 #include "lesson_times.hpp"
 #include "menu_actions.hpp"
@@ -38,7 +39,8 @@ class TForm1 : public QWidget, private TEditView, private TMenuView {
     Q_OBJECT
 public:
     // Runs the first refresh before returning, so its message boxes come before the window.
-    TForm1(TMessageBoxes& messages, TEndProgram endProgram, QWidget* parent = nullptr);
+    // The window and its parts read the time from clock only.
+    TForm1(TMessageBoxes& messages, TEndProgram endProgram, TClock clock, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Whether the user has changed a cell's text in the edit going on.
@@ -52,6 +54,7 @@ public:
     void KeepTyping() { Editor->KeepTyping(); }
     // The tray icon, where the desktop shows one.
     void UseTray();
+    const TDocument& Document() const { return Doc; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +92,8 @@ private:
 
     TMessageBoxes& Messages;
     TEndProgram EndProgram;
+    TClock Clock;
+    TDocument Doc; // the timetable open: the refresh reads it, the parts share it
     THandlers* Handlers;
     TSharing* Sharing;
     TEditor* Editor;

@@ -24,7 +24,7 @@ void TForm1::LoadDayChanges() {
     std::string notice;
     PendingChangesNotice.clear();
     try {
-        const TDayChanges read = ReadDayChanges(DayChangesFile(DataFileName));
+        const TDayChanges read = ReadDayChanges(DayChangesFile(Doc.DataFile()));
         DayChanges = read.Days;
         for (const TChangeProblem& problem : read.Problems) {
             notice += ProblemText(problem) + '\r';
@@ -32,7 +32,7 @@ void TForm1::LoadDayChanges() {
         }
         PendingChangesNotice.chop(1);
         PendingChangesIsError = false;
-        DayChanges = DayChangesInUse(); // a followed publication's, with the user's own over them
+        DayChanges = Doc.DayChanges(); // a followed publication's, with the user's own over them
     } catch (const EIniReadError& error) {
         // The timetable is shown as it is; the changes come back once the file reads.
         DayChanges.clear();
@@ -59,7 +59,7 @@ TDate TForm1::CellDate(int column) const {
     const TDate monday = TodayShown.ShownMonday;
     for (int week = 0; week < 6; ++week) {
         const TDate date = AddDays(monday, 7 * week + column);
-        if (DayInUse(date).Letter == ShownWeek()) return date;
+        if (Doc.Day(date).Letter == ShownWeek()) return date;
     }
     return AddDays(monday, column);
 }
@@ -71,7 +71,7 @@ void TForm1::ShowDayChanges() {
     if (!shown) return;
     for (int column = 0; column < DaysPerWeek; ++column) {
         const TDate date = CellDate(column);
-        const TDayInfo day = DayInUse(date);
+        const TDayInfo day = Doc.Day(date);
         // A break or a holiday runs no lessons to change.
         if (!day.SchoolDay || day.LessonWeekday != column + 1 || day.Letter != ShownWeek()) continue;
         for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
@@ -92,8 +92,8 @@ QString TForm1::MarkedChange(int lesson, const TDate& today) const {
     if (DayChanges.empty()) return {};
     const std::optional<std::string> change = ChangeOf(DayChanges, today, lesson);
     if (!change) return {};
-    const TDayInfo day = DayInUse(today);
-    return QStringLiteral(". ") + ChangeHint(FromAnsi(GetLesson(StoredTable, day.Letter, day.LessonWeekday - 1, lesson)), *change);
+    const TDayInfo day = Doc.Day(today);
+    return QStringLiteral(". ") + ChangeHint(FromAnsi(GetLesson(Doc.Stored, day.Letter, day.LessonWeekday - 1, lesson)), *change);
 }
 
 void TForm1::DayChangesSaved(const TMoment& now) {

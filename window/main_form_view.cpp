@@ -30,17 +30,17 @@ void TForm1::FormCreate() {
     if (InEditMode()) return;
     // One moment for the whole refresh, so that a refresh crossing midnight agrees with
     // itself. Taken as shown even if the refresh fails, so that the clock brings a failure once.
-    const TMoment now = ClockNow();
+    const TMoment now = Clock();
     ShownDate = now.Date;
     Sharing->PublicationShown();
     const TRefresh refresh = PrepareRefresh(
-        ShownDate, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); }, Sharing->FollowedSet());
+        Doc, ShownDate, [this](const TSettings& settings) { CheckParity(settings.EvenWeekIsB); }, Sharing->FollowedSet());
     if (refresh.Language == TLanguageResult::BadLanguageFile) {
         Messages.Error(FromAnsi(BadLanguageFileText));
         EndProgram(1);
         return;
     }
-    Menu->ShowSettings(CurrentLanguage, refresh.Settings.MondayWeeks, refresh.SchoolYear.has_value());
+    Menu->ShowSettings(CurrentLanguage, Doc.Settings.MondayWeeks, Doc.Year.has_value());
     UseQtTranslations(FromAnsi(refresh.Texts[TText::QtLocale]));
     ShowTexts(refresh.Texts);
     if (refresh.OwnEditCaptions && !CaptionsToldOf) {
@@ -54,14 +54,14 @@ void TForm1::FormCreate() {
     switch (refresh.Timetable) {
     case TTimetableOutcome::OpenFailed:
         if (Sharing->Following()) { // nothing to type in: the publication is still to come
-            ShowLessons(refresh.Day.Letter, StoredTable);
+            ShowLessons(refresh.Day.Letter, Doc.Stored);
             break;
         }
         Messages.Information(Text(TText::DataFileMissing) + QLatin1Char('\r') + Text(TText::DataFileMissingHint));
         Editor->Enter();
         break;
     case TTimetableOutcome::ReadFailed: throw *refresh.Error; // the marker and the title stay as they were
-    case TTimetableOutcome::Read: ShowLessons(refresh.Day.Letter, StoredTable); break;
+    case TTimetableOutcome::Read: ShowLessons(refresh.Day.Letter, Doc.Stored); break;
     }
     ShowToday(refresh.Day);
     // The column of the lessons that run today: a make-up day's is the weekday it runs as.
@@ -85,7 +85,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowLetterChoice(const TRefresh& refresh) {
-    ThisWeekMode = refresh.Settings.MondayWeeks || refresh.SchoolYear;
+    ThisWeekMode = Doc.Settings.MondayWeeks || Doc.Year;
     if (!ThisWeekMode) {
         ParosParatlan->setTitle(FromAnsi(refresh.Texts[TText::ParityBoxCaption]));
         ParosParatlan->setAccessibleDescription(QString());
@@ -113,7 +113,7 @@ void TForm1::ShowYearNotice(const TRefresh& refresh) {
     if (refresh.YearError) return Messages.Error(ErrorText(*refresh.YearError));
     if (refresh.YearProblems.empty()) return;
     QString text = FillIn(Text(TText::YearProblems),
-                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(DataFileName).c_str()))});
+                          {QDir::toNativeSeparators(QFile::decodeName(SchoolYearPath(Doc.DataFile()).c_str()))});
     for (const TYearProblem& problem : refresh.YearProblems) text += QLatin1Char('\r') + YearProblemText(problem);
     Messages.Information(text);
 }
@@ -155,9 +155,9 @@ void TForm1::CheckParity(bool evenWeekIsB) {
 void TForm1::ParityClick() {
     if (!ThisWeekMode) return SaveParity(AParatlan->isChecked());
     const char letter = AParos->isChecked() ? 'A' : 'B';
-    if (SchoolYearInUse()) {
-        WriteWeekLetter(SchoolYearPath(DataFileName), TodayShown.ShownMonday, letter);
-        return Sharing->PublishSaved(ClockNow());
+    if (Doc.Year) {
+        WriteWeekLetter(SchoolYearPath(Doc.DataFile()), TodayShown.ShownMonday, letter);
+        return Sharing->PublishSaved(Clock());
     }
     // The same key as ever, so the older program reads it: the parity that gives the
     // week shown today this letter.
@@ -167,7 +167,7 @@ void TForm1::ParityClick() {
 
 void TForm1::ShowWeek(char week, const TTimetable& table) {
     ShowLessons(week, table);
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 void TForm1::ShowLessons(char week, const TTimetable& table) {
@@ -246,11 +246,11 @@ void TForm1::ShowEditControls(bool editing) {
                        (editing ? Text(TText::WeekButtonEditing) : QStringLiteral("megjelenítése")));
     Menu->ShowEditing(editing);
     ShowDayChanges();
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 TMarkedLesson TForm1::MarkDue(const TMoment& now) const {
-    const TDayInfo today = DayInUse(now.Date);
+    const TDayInfo today = Doc.Day(now.Date);
     const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
     return currentWeekShown ? MarkedLesson(LessonTimes, today.LessonWeekday, now.Time) : TMarkedLesson{};
 }
@@ -282,7 +282,7 @@ void TForm1::MarkLesson(const TMoment& now) {
 
 void TForm1::LessonTimesSaved() {
     LessonTimes = LoadLessonTimes();
-    MarkLesson(ClockNow());
+    MarkLesson(Clock());
 }
 
 TDaySource TForm1::DaySource() const {
@@ -295,11 +295,11 @@ TDaySource TForm1::DaySource() const {
         const TGridCell cell = dsiplord->CurrentCell();
         typed = TTyped{ShownWeek(), cell.Column, cell.Row};
     }
-    auto table = std::make_shared<const TTimetable>(StoredTable);
+    auto table = std::make_shared<const TTimetable>(Doc.Stored);
     // A changes file that cannot be read is told by the window; reminders go by the timetable.
     auto changes = std::make_shared<TDayChangeMap>();
     try {
-        *changes = DayChangesInUse();
+        *changes = Doc.DayChanges();
     } catch (const EIniReadError&) {
     }
     TDayLessonOf lessons = [table, typed, changes](const TDate& date, const TTeachingDay& day, int lesson) {
@@ -307,11 +307,11 @@ TDaySource TForm1::DaySource() const {
             return TDayLesson{};
         return LessonOn(*table, *changes, date, day, lesson);
     };
-    return {LessonTimes, LoadReminderLead(), CalendarInUse(), std::move(lessons)};
+    return {LessonTimes, LoadReminderLead(), Doc.Calendar(), std::move(lessons)};
 }
 
 void TForm1::ClockTicked() {
-    const TMoment now = ClockNow();
+    const TMoment now = Clock();
     Sharing->CheckOnNewDay(now.Date);
     if (ShowsThePast(now.Date))
         Handlers->RequestRefresh();

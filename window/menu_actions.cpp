@@ -1,5 +1,7 @@
 #include "menu_actions.hpp"
 
+#include "document.hpp"
+
 #include "autostart.hpp"
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
@@ -34,8 +36,8 @@ namespace {
 constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
 
 // Both weeks as they stand: as stored, or in edit mode as typed.
-TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
-    TPrintedPage page = PageOfDate(today, CalendarInUse());
+TPrintedPage PrintedPage(const TSchoolCalendar& calendar, const TTimetable& table, const TDate& today) {
+    TPrintedPage page = PageOfDate(today, calendar);
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
@@ -46,9 +48,9 @@ TPrintedPage PrintedPage(const TTimetable& table, const TDate& today) {
 } // namespace
 
 TMenuActions::TMenuActions(TMenuView& view, QWidget* window, THandlers& handlers, TEditor& editor, TSharing& sharing,
-                           TDayServices& services)
+                           TDayServices& services, const TDocument& document, TClock clock)
     : QObject(window), View(view), Window(window), Handlers(handlers), Editor(editor), Sharing(sharing),
-      Services(services) {
+      Services(services), Document(document), Now(std::move(clock)) {
     auto item = [this](const char* name, const QString& caption, auto handler) {
         auto* result = new QAction(caption, this);
         result->setObjectName(QLatin1String(name));
@@ -159,29 +161,31 @@ void TMenuActions::MondayWeeks() {
         throw;
     }
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    UpdateKeptCalendar(Handlers.Messages, Document, Now());
 }
 
 void TMenuActions::LessonTimes() {
     if (!EditLessonTimes(Window, Handlers.Messages, Csengetes1->text())) return;
+    const TMoment now = Now();
     View.LessonTimesSaved();
     Services.Check();
-    Services.ShowLessonsInTray(ClockNow());
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    Services.ShowLessonsInTray(now);
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
 }
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.
 void TMenuActions::SchoolYear() {
     // The publication's school year is the one in use: the user's own would not show.
-    const std::string followed = FollowedSetInUse();
+    const std::string followed = Document.FollowedSet;
     if (!followed.empty() && QFile::exists(QFile::decodeName(JoinPath(followed, PublishedYear).c_str())) &&
         Sharing.RefuseEditing())
         return;
-    if (!EditSchoolYear(Window, Handlers.Messages, Tanev1->text(), SchoolYearPath(DataFileName), View.ShownDay()))
+    if (!EditSchoolYear(Window, Handlers.Messages, Tanev1->text(), SchoolYearPath(Document.DataFile()), View.ShownDay()))
         return;
+    const TMoment now = Now();
     Handlers.RequestRefresh();
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
-    Sharing.PublishSaved(ClockNow()); // its calendar by the year as saved
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
+    Sharing.PublishSaved(now); // its calendar by the year as saved
 }
 
 void TMenuActions::DayChange() {
@@ -189,10 +193,10 @@ void TMenuActions::DayChange() {
     TGridCell cell = View.KeyboardCell();
     if (cell.Column < 0) cell = {0, 0};
     const std::vector<TDate> dates =
-        CalendarInUse().DatesTeaching(View.CellDate(cell.Column), {View.ShownWeek(), cell.Column + 1}, OfferedDates);
+        Document.Calendar().DatesTeaching(View.CellDate(cell.Column), {View.ShownWeek(), cell.Column + 1}, OfferedDates);
     if (dates.empty()) return; // no date ahead teaches that day
     // Read again: another window may have saved changes since.
-    const std::string file = DayChangesFile(DataFileName);
+    const std::string file = DayChangesFile(Document.DataFile());
     const TDayChangeMap saved = ReadDayChanges(file).Days;
     std::vector<TDayChangeDate> offered;
     for (const TDate& date : dates) {
@@ -203,18 +207,18 @@ void TMenuActions::DayChange() {
                             std::move(offered));
     if (dialog.exec() != QDialog::Accepted) return;
     const TDayChangeChoice choice = dialog.Choice();
-    const TMoment now = ClockNow();
+    const TMoment now = Now();
     SetDayChange(file, FromQDate(choice.Date), cell.Row,
                  choice.Change ? std::optional<std::string>(ToAnsi(*choice.Change)) : std::nullopt, now.Date);
     View.DayChangesSaved(now);
     Services.Check(); // reminders follow the change
     Services.ShowLessonsInTray(now);
-    UpdateKeptCalendar(Handlers.Messages, StoredTable);
+    UpdateKeptCalendar(Handlers.Messages, Document, now);
     Sharing.PublishSaved(now);
 }
 
 void TMenuActions::Print(bool pdf) {
-    const TPrintedPage page = PrintedPage(Editor.TableAsItStands(), Today());
+    const TPrintedPage page = PrintedPage(Document.Calendar(), Editor.TableAsItStands(), Now().Date);
     if (pdf)
         PrintModule().SaveTimetablePdf(Window, page, PdfMentes1->text());
     else
@@ -222,8 +226,8 @@ void TMenuActions::Print(bool pdf) {
 }
 
 void TMenuActions::PrintYear(bool pdf) {
-    if (!SchoolYearInUse()) return;
-    const TPrintedYear page = YearOfPrint(CalendarInUse(), Today());
+    if (!Document.Year) return;
+    const TPrintedYear page = YearOfPrint(Document.Calendar(), Now().Date);
     if (pdf)
         PrintModule().SaveSchoolYearPdf(Window, page, TanevPdf1->text());
     else
@@ -231,13 +235,13 @@ void TMenuActions::PrintYear(bool pdf) {
 }
 
 void TMenuActions::Calendar() {
-    ExportTimetableCalendar(Window, Handlers.Messages, Editor.TableAsItStands(), Naptar1->text());
+    ExportTimetableCalendar(Window, Handlers.Messages, Document, Editor.TableAsItStands(), Naptar1->text(), Now());
 }
 
 void TMenuActions::KeepCalendar(bool on) {
     bool done = false;
     try {
-        done = ChooseKeptCalendar(Window, Handlers.Messages, StoredTable, on, KeptCalendar1->text());
+        done = ChooseKeptCalendar(Window, Handlers.Messages, Document, on, KeptCalendar1->text(), Now());
     } catch (...) {
         KeptCalendar1->setChecked(KeptCalendarOn()); // the check mark tells what is saved
         throw;

@@ -18,6 +18,7 @@ class TDayServices;
 class TEditor;
 class THandlers;
 class TSharing;
+struct TDocument;
 class TWindowTexts;
 
 // What the menu needs of the window.
@@ -40,7 +41,7 @@ protected:
 class TMenuActions : public QObject {
 public:
     TMenuActions(TMenuView& view, QWidget* window, THandlers& handlers, TEditor& editor, TSharing& sharing,
-                 TDayServices& services);
+                 TDayServices& services, const TDocument& document, TClock clock);
 
     QMenu* Menu();
     void PopupAt(const QPoint& place, bool fromKeyboard);
@@ -58,6 +59,8 @@ private:
     TEditor& Editor;
     TSharing& Sharing;
     TDayServices& Services;
+    const TDocument& Document;
+    TClock Now;
     QMenu* PopupMenu1 = nullptr;
     QAction* Magyar1;
     QAction* Angol1;

@@ -1,5 +1,7 @@
 #include "sharing.hpp"
 
+#include "document.hpp"
+
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
@@ -40,21 +42,21 @@ void ShowMark(QLabel* mark, const QString& failure) {
 QString PathText(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
 
 // The publisher's lessons over the dates of a kept calendar file, as the window goes by them.
-std::string CalendarText(const TTimetable& table, const TDate& today) {
-    TCalendarExport request = CalendarRequest(table);
-    std::tie(request.From, request.To) = KeptCalendarRange(today, request.Calendar);
+std::string CalendarText(const TDocument& document, const TMoment& now) {
+    TCalendarExport request = CalendarRequest(document, document.Stored, now);
+    std::tie(request.From, request.To) = KeptCalendarRange(now.Date, request.Calendar);
     request.TimetableId = TimetableId(); // the same events from one publication to the next
     return CalendarFile(request).Text;
 }
 
 // The page a phone opens, over the same dates as the calendar file.
-std::string PageText(const TTimetable& table, const TDate& today, std::time_t stamp) {
+std::string PageText(const TDocument& document, const TDate& today, std::time_t stamp) {
     TWebPage page;
-    page.Calendar = CalendarInUse();
+    page.Calendar = document.Calendar();
     std::tie(page.From, page.To) = KeptCalendarRange(today, page.Calendar);
     page.Times = LoadLessonTimes();
-    page.Table = table;
-    page.Changes = DayChangesInUse();
+    page.Table = document.Stored;
+    page.Changes = document.DayChanges();
     page.Stamp = stamp;
     page.Hungarian = WebPageWordings("Magyar");
     page.English = WebPageWordings("English");
@@ -64,8 +66,9 @@ std::string PageText(const TTimetable& table, const TDate& today, std::time_t st
 
 } // namespace
 
-TSharing::TSharing(QWidget* window, THandlers& handlers)
-    : QObject(window), Window(window), Handlers(handlers), Subscription(DefaultSubscriptionDir()) {
+TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& document, TClock clock)
+    : QObject(window), Window(window), Handlers(handlers), Document(document), Now(std::move(clock)),
+      Subscription(DefaultSubscriptionDir()) {
     auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
         result->setObjectName(QLatin1String(name));
@@ -99,7 +102,7 @@ TSharing::TSharing(QWidget* window, THandlers& handlers)
     FollowTimer->setObjectName(QStringLiteral("FollowTimer"));
     FollowTimer->setTimerType(Qt::VeryCoarseTimer);
     FollowTimer->setInterval(CheckInterval);
-    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Today()); });
+    connect(FollowTimer, &QTimer::timeout, this, [this] { Check(Now().Date); });
 }
 
 void TSharing::ShowTexts() {
@@ -179,10 +182,11 @@ void TSharing::PublishSaved(const TMoment& now) {
     try {
         folder = PublishFolder();
         if (folder.empty()) return;
-        const std::time_t stamp = std::time(nullptr);
-        std::vector<TPublishedFile> files = PublishSet(DataFileName, SchoolYearPath(DataFileName),
-                                                       DayChangesFile(DataFileName), CalendarText(StoredTable, now.Date));
-        files.push_back({PublishedPage, PageText(StoredTable, now.Date, stamp)});
+        const std::time_t stamp = LocalSeconds(now);
+        std::vector<TPublishedFile> files =
+            PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()), DayChangesFile(Document.DataFile()),
+                       CalendarText(Document, now));
+        files.push_back({PublishedPage, PageText(Document, now.Date, stamp)});
         Publish(folder, files, stamp);
     } catch (const std::exception& error) {
         Handlers.Messages.Error(FillIn(Text(TText::PublishFailed), {PathText(folder), ErrorText(error)}));
@@ -195,7 +199,7 @@ void TSharing::PublishClick() {
     if (dialog.StopPublishing()) return SavePublishFolder("");
     if (answer != QDialog::Accepted) return;
     SavePublishFolder(QFile::encodeName(dialog.Folder()).toStdString());
-    PublishSaved(ClockNow()); // the folder holds the timetable at once, not only after the next save
+    PublishSaved(Now()); // the folder holds the timetable at once, not only after the next save
 }
 
 void TSharing::FollowClick() {
@@ -204,12 +208,12 @@ void TSharing::FollowClick() {
     const int answer = dialog.exec();
     if (dialog.Unsubscribing()) {
         // The publication's timetable, and its school year when it had one, become the user's own.
-        Subscription.Unsubscribe({{PublishedTimetable, DataFileName}, {PublishedYear, SchoolYearPath(DataFileName)}});
+        Subscription.Unsubscribe({{PublishedTimetable, Document.DataFile()}, {PublishedYear, SchoolYearPath(Document.DataFile())}});
         return Handlers.RequestRefresh();
     }
     if (answer != QDialog::Accepted) return;
     Subscription.Subscribe(QFile::encodeName(dialog.Source()).toStdString());
     FollowedSet(); // the source to check
-    Check(Today());
+    Check(Now().Date);
     Handlers.RequestRefresh();
 }

@@ -15,11 +15,12 @@ class QLabel;
 class QTimer;
 class QWidget;
 class THandlers;
+struct TDocument;
 
 class TSharing : public QObject {
 public:
     // Its marks go on window, beside the exit button.
-    TSharing(QWidget* window, THandlers& handlers);
+    TSharing(QWidget* window, THandlers& handlers, const TDocument& document, TClock clock);
 
     QAction* PublishItem() const { return Kozzetetel1; }
     QAction* FollowItem() const { return Feliratkozas1; }
@@ -44,6 +45,8 @@ public:
 private:
     QWidget* Window;
     THandlers& Handlers;
+    const TDocument& Document;
+    TClock Now;
     QAction* Kozzetetel1;    // publish to a folder
     QAction* Feliratkozas1;  // follow a publication
     QLabel* Frissitve;       // when the publication in use was published

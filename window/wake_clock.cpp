@@ -1,5 +1,7 @@
 #include "wake_clock.hpp"
 
+#include "calendar.hpp"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,8 +16,7 @@ namespace {
 constexpr int FallbackMs = 60 * 1000;
 
 long long MsUntil(const timespec& when) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec now = SystemRealTime();
     return (static_cast<long long>(when.tv_sec) - now.tv_sec) * 1000 + (when.tv_nsec - now.tv_nsec) / 1000000;
 }
 
@@ -81,20 +82,4 @@ void TWakeClock::Readable() {
         emit Woken(true);
     }
     // EAGAIN: another read took the expiration first.
-}
-
-timespec LocalMoment(int year, int month, int day, int secondsOfDay) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    // The day first, then the clock's reading on it: carried over as plain seconds,
-    // midnight after a change to summer time would come an hour late.
-    tm.tm_mday = day + secondsOfDay / (24 * 60 * 60);
-    tm.tm_hour = secondsOfDay % (24 * 60 * 60) / 3600;
-    tm.tm_min = secondsOfDay % 3600 / 60;
-    tm.tm_sec = secondsOfDay % 60;
-    tm.tm_isdst = -1;
-    timespec when{};
-    when.tv_sec = std::mktime(&tm);
-    return when;
 }

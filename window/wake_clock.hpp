@@ -36,7 +36,3 @@ private:
     QTimer* Fallback = nullptr;
     timespec Deadline{};
 };
-
-// The moment of a local date and time of day, as the C library places it across a
-// change to or from summer time; secondsOfDay 86400 is the next day's midnight.
-timespec LocalMoment(int year, int month, int day, int secondsOfDay);

@@ -20,14 +20,9 @@ struct stat StatOf(const std::filesystem::path& path) {
 
 int SlotOffset(char week, int day, int lesson) { return (week == 'A' ? 0 : 840) + day * 168 + lesson * 21; }
 
-void ResetProgramState(const std::string& dir, TClock clock) {
-    StoredTable = {};
-    DataFileName.clear();
-    EvenWeekIsB = true;
-    MondayWeeks = false;
+void ResetProgramState(const std::string& dir) {
     LangFileName.clear();
     CurrentLanguage = "Default";
-    SetClock(std::move(clock));
     SetProgramPaths(PathsBeside(dir));
 }
 

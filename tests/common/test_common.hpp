@@ -28,9 +28,8 @@ int SlotOffset(char week, int day, int lesson);
 constexpr TDate TestToday{2025, 1, 15};
 
 // Every module-level variable of the program as at its start, its files in dir
-// (without a trailing separator) and the clock set (an empty one: the system's); the
-// time of day is the system's.
-void ResetProgramState(const std::string& dir, TClock clock = {});
+// (without a trailing separator).
+void ResetProgramState(const std::string& dir);
 
 // The message of the exception that call throws; empty when it throws none.
 template <class Call> std::string ErrorOf(Call call) {

@@ -71,14 +71,6 @@ TEST(Calendar, WeekLetterFollowsParity) {
     EXPECT_EQ(WeekLetter(WeekNumber({2024, 12, 31}), true), WeekLetter(WeekNumber({2025, 1, 1}), true));
 }
 
-TEST(Calendar, CurrentWeekComesFromTheClock) {
-    SetClock([] { return TMoment{{2025, 1, 20}, {10, 0, 0}}; });
-    EXPECT_EQ(Today().Day, 20);
-    EXPECT_EQ(WeekNumber(Today()), 3);
-    EXPECT_EQ(Now(), (TTimeOfDay{10, 0, 0}));
-    SetClock({});
-}
-
 class LanguageTest : public ProgramDirTest {
 protected:
     void UseLanguageFile(const std::string& bytes) {

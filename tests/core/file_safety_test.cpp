@@ -181,7 +181,8 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    SetLesson(StoredTable, 'A', 0, 0, "kept");
+    TTimetable stored{};
+    SetLesson(stored, 'A', 0, 0, "kept");
     const std::set<std::string> before = Listing(Dir);
     struct TCase {
         std::string Path, SaveError;
@@ -193,8 +194,8 @@ TEST_F(ProgramDirTest, NonRegularFilesAreNeitherReadNorWaitedOn) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Path);
-        EXPECT_EQ(ReadTimetable(c.Path), TReadResult::OpenFailed);
-        EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+        EXPECT_EQ(ReadTimetable(c.Path, stored), TReadResult::OpenFailed);
+        EXPECT_EQ(GetLesson(stored, 'A', 0, 0), "kept");
         std::string bytes;
         EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.Path, bytes, MaxTextFileSize); }), c.SaveError + ": " + c.Path);
         EXPECT_THROW(TIniFile(c.Path).SectionExists("Languages"), EIniReadError);
@@ -257,7 +258,8 @@ TEST_F(ProgramDirTest, WindowsFolderMovesOverAsItIs) {
         const TWorkingFolder cwd(Path("cwd"));
         const TSettings s = LoadSettings();
         EXPECT_EQ(s.DataFileName, Path("timetable.dat").string());
-        EXPECT_EQ(ReadTimetable(s.DataFileName), TReadResult::Ok);
+        TTimetable table{};
+        EXPECT_EQ(ReadTimetable(s.DataFileName, table), TReadResult::Ok);
         WriteTimetable(s.DataFileName, TTimetable{});
     }
 

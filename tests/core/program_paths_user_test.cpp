@@ -142,8 +142,9 @@ TEST_F(UserPathsTest, TheTimetableBesideTheProgramIsTakenAtTheFirstStart) {
     AdoptTimetableBeside(medium.string(), paths);
     ResetProgramState(medium.string());
     SetProgramPaths(paths);
-    ASSERT_EQ(ReadTimetable(LoadSettings().DataFileName), TReadResult::Ok);
-    EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "Matek");
+    TTimetable table{};
+    ASSERT_EQ(ReadTimetable(LoadSettings().DataFileName, table), TReadResult::Ok);
+    EXPECT_EQ(GetLesson(table, 'A', 0, 0), "Matek");
     EXPECT_EQ(ReadBytes(paths.DefaultDataFile), record);
 
     struct stat after {};

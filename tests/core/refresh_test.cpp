@@ -118,9 +118,9 @@ TEST_F(RefreshTest, WorksOutTheWeekTheTitleAndTheTextsOfADay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        StoredTable = {};
+        TDocument doc;
         WriteSettings(DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=" + c.parity + "\r\nNyelv=" + c.language + "\r\n");
-        const TRefresh r = PrepareRefresh(c.date);
+        const TRefresh r = PrepareRefresh(doc, c.date);
         EXPECT_EQ(r.Language, TLanguageResult::Resolved);
         EXPECT_EQ(r.Timetable, TTimetableOutcome::Read);
         EXPECT_EQ(r.Day.Letter, c.letter);
@@ -128,12 +128,12 @@ TEST_F(RefreshTest, WorksOutTheWeekTheTitleAndTheTextsOfADay) {
         EXPECT_EQ(r.Day.SchoolDay, c.marker);
         EXPECT_EQ(r.Title, c.title);
         EXPECT_EQ(r.Texts[TText::EditCaption], std::string(c.language) == "English" ? "Edit" : "Szerkeszt\xE9s");
-        // The program's state is the refresh's.
-        EXPECT_EQ(EvenWeekIsB, std::string(c.parity) == "1");
+        // The document holds what the refresh read.
+        EXPECT_EQ(doc.Settings.EvenWeekIsB, std::string(c.parity) == "1");
         EXPECT_EQ(CurrentLanguage, c.language);
-        EXPECT_EQ(DataFileName, Path(DataFile).string());
+        EXPECT_EQ(doc.DataFile(), Path(DataFile).string());
         EXPECT_EQ(LangFileName, Path(LanguageFile).string());
-        EXPECT_EQ(GetLesson(StoredTable, 'B', 2, 0), "Rajz!");
+        EXPECT_EQ(GetLesson(doc.Stored, 'B', 2, 0), "Rajz!");
     }
 }
 
@@ -168,11 +168,11 @@ TEST_F(RefreshTest, MondayWeeksFromTheSettings) {
         SCOPED_TRACE(c.title);
         const std::string key = c.mondayKey ? "H\xE9tf\xF5t\xF5l=" + std::string(c.mondayKey) + "\r\n" : "";
         WriteSettings(DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=1\r\nNyelv=English\r\n" + key);
-        const TRefresh r = PrepareRefresh(c.date);
+        TDocument doc;
+        const TRefresh r = PrepareRefresh(doc, c.date);
         const bool monday = c.mondayKey && std::string(c.mondayKey) == "1";
-        EXPECT_EQ(r.Settings.MondayWeeks, monday);
-        EXPECT_EQ(MondayWeeks, monday);
-        EXPECT_EQ(WeekRuleInUse().MondayWeeks, monday);
+        EXPECT_EQ(doc.Settings.MondayWeeks, monday);
+        EXPECT_EQ(doc.Rule().MondayWeeks, monday);
         EXPECT_EQ(r.Title, c.title);
         EXPECT_EQ(r.Day.Letter, std::string(c.title).find("/A ") != std::string::npos ? 'A' : 'B');
     }
@@ -183,7 +183,8 @@ TEST_F(RefreshTest, MondayWeeksFromTheSettings) {
 TEST_F(RefreshTest, FirstStartWritesTheSettingsAndFindsNoDataFile) {
     std::string langFileSeen = "<not called>";
     bool settingsThere = false;
-    const TRefresh r = PrepareRefresh({2025, 1, 15}, [&](const TSettings& s) {
+    TDocument doc;
+    const TRefresh r = PrepareRefresh(doc, {2025, 1, 15}, [&](const TSettings& s) {
         langFileSeen = LangFileName;
         settingsThere = std::filesystem::exists(Path(SettingsFile));
         EXPECT_TRUE(s.EvenWeekIsB);
@@ -191,7 +192,7 @@ TEST_F(RefreshTest, FirstStartWritesTheSettingsAndFindsNoDataFile) {
     EXPECT_EQ(langFileSeen, ""); // the settings come before the language
     EXPECT_TRUE(settingsThere);
     EXPECT_EQ(r.Timetable, TTimetableOutcome::OpenFailed);
-    EXPECT_EQ(r.Settings.Language, "Magyar");
+    EXPECT_EQ(doc.Settings.Language, "Magyar");
     EXPECT_EQ(r.Texts[TText::Monday], "H\xE9tf\xF5");
     EXPECT_EQ(r.Title, "\xD3rarend - Szerda - P\xE1ratlan/A h\xE9t (c) Pelvanto");
     EXPECT_EQ(ReadBytes(Path(SettingsFile)),
@@ -199,28 +200,30 @@ TEST_F(RefreshTest, FirstStartWritesTheSettingsAndFindsNoDataFile) {
 }
 
 // A data file that opens but cannot be read: the texts are there for the window, and
-// the error is the refresh's outcome; StoredTable keeps what it held.
+// the error is the refresh's outcome; the document keeps the timetable it held.
 TEST_F(RefreshTest, ShortDataFileIsAnOutcomeAfterTheTexts) {
     WriteBytes(Path(DataFile), std::string(100, 'x'));
     WriteSettings(DataFileLine() + "Nyelv=English\r\n");
-    SetLesson(StoredTable, 'A', 0, 0, "kept");
-    const TRefresh r = PrepareRefresh({2025, 1, 15});
+    TDocument doc;
+    SetLesson(doc.Stored, 'A', 0, 0, "kept");
+    const TRefresh r = PrepareRefresh(doc, {2025, 1, 15});
     EXPECT_EQ(r.Timetable, TTimetableOutcome::ReadFailed);
     ASSERT_TRUE(r.Error);
     EXPECT_EQ(r.Error->Text, TText::ShortDataFile);
     EXPECT_EQ(r.Error->Args, std::vector<std::string>{Path(DataFile).string()});
     EXPECT_EQ(r.Texts[TText::ExitCaption], "Exit");
-    EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+    EXPECT_EQ(GetLesson(doc.Stored, 'A', 0, 0), "kept");
 }
 
 // A bad language file stops the refresh before any text or the data file is read.
 TEST_F(RefreshTest, BadLanguageFileStopsBeforeTheTexts) {
     WriteBytes(Path(LanguageFile), "[Languages]\r\n00000=-\r\n");
     WriteBytes(Path(DataFile), std::string(DataFileSize, '\x01'));
-    const TRefresh r = PrepareRefresh({2025, 1, 15});
+    TDocument doc;
+    const TRefresh r = PrepareRefresh(doc, {2025, 1, 15});
     EXPECT_EQ(r.Language, TLanguageResult::BadLanguageFile);
     EXPECT_EQ(r.Texts[TText::ProgramTitle], "");
-    EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "");
+    EXPECT_EQ(GetLesson(doc.Stored, 'A', 0, 0), "");
 }
 
 } // namespace

@@ -405,16 +405,17 @@ TEST(SchoolYearImport, AllDayEventsOfACalendarFile) {
 TEST_F(SchoolYearTest, RefreshReadsTheYearBesideTheDataFile) {
     WriteBytes(Path("nyelv.ini"), ReadBytes(PELVANTO_LANG_FILE));
     WriteBytes(Path("tanev.ini"), YearFile(GoOn));
-    TRefresh r = PrepareRefresh({2026, 12, 23});
-    ASSERT_TRUE(r.SchoolYear);
+    TDocument doc;
+    TRefresh r = PrepareRefresh(doc, {2026, 12, 23});
+    ASSERT_TRUE(doc.Year);
     EXPECT_FALSE(r.YearError);
     EXPECT_EQ(r.Day.BreakName, "T\xE9li sz\xFCnet");
     EXPECT_FALSE(r.Day.SchoolDay);
 
     std::filesystem::remove(Path("tanev.ini"));
     std::filesystem::create_directory(Path("tanev.ini"));
-    r = PrepareRefresh({2026, 12, 23});
-    EXPECT_FALSE(r.SchoolYear);
+    r = PrepareRefresh(doc, {2026, 12, 23});
+    EXPECT_FALSE(doc.Year); // the year read before is gone with its file
     ASSERT_TRUE(r.YearError);
     EXPECT_EQ(r.YearError->Text, TText::CannotRead);
     EXPECT_TRUE(r.Day.SchoolDay);

@@ -11,7 +11,8 @@ namespace {
 
 class TimetableTest : public ProgramDirTest {
 protected:
-    TTimetable Work{}; // an edit's working copy
+    TTimetable Stored{}; // as read from the data file
+    TTimetable Work{};   // an edit's working copy
 };
 
 // A record as a file that the older program could have left: every byte set, slot 8 of
@@ -54,25 +55,25 @@ TEST_F(TimetableTest, LengthAboveTwentyReadsAsTwenty) {
     EXPECT_EQ(GetLesson(t, 'B', 4, 6), std::string(20, 'x'));
 }
 
-TEST_F(TimetableTest, OpenFailuresAreReportedAndKeepStoredTable) {
-    SetLesson(StoredTable, 'A', 0, 0, "kept");
+TEST_F(TimetableTest, OpenFailuresAreReportedAndKeepTheTable) {
+    SetLesson(Stored, 'A', 0, 0, "kept");
     WriteBytes(Path("file"), "x");
     std::filesystem::create_directory(Path("dir"));
     for (const std::string& path :
          {Path("missing.dat").string(), Path("dir").string(), Path("file").string() + "/t.dat", std::string()}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(ReadTimetable(path), TReadResult::OpenFailed);
-        EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+        EXPECT_EQ(ReadTimetable(path, Stored), TReadResult::OpenFailed);
+        EXPECT_EQ(GetLesson(Stored, 'A', 0, 0), "kept");
     }
 }
 
 TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
-    SetLesson(StoredTable, 'A', 0, 0, "kept");
+    SetLesson(Stored, 'A', 0, 0, "kept");
     for (std::size_t size : {0, 1, 1679}) {
         SCOPED_TRACE(size);
         WriteBytes(Path("t.dat"), std::string(size, '\x05'));
         try {
-            ReadTimetable(Path("t.dat").string());
+            ReadTimetable(Path("t.dat").string(), Stored);
             ADD_FAILURE() << "no exception";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.Text, TText::ShortDataFile);
@@ -80,7 +81,7 @@ TEST_F(TimetableTest, ShortFileRaisesAndChangesNothing) {
             EXPECT_EQ(std::string(e.what()),
                       "Cannot read " + Path("t.dat").string() + ": it is shorter than a timetable (1680 bytes)");
         }
-        EXPECT_EQ(GetLesson(StoredTable, 'A', 0, 0), "kept");
+        EXPECT_EQ(GetLesson(Stored, 'A', 0, 0), "kept");
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(TimetableTest, EveryReadOutcomeClosesTheFile) {
         const auto before = openDescriptors();
         std::string outcome;
         try {
-            outcome = ReadTimetable(path) == TReadResult::Ok ? "read" : "open failed";
+            outcome = ReadTimetable(path, Stored) == TReadResult::Ok ? "read" : "open failed";
         } catch (const EInOutError& e) {
             outcome = e.what();
         }
@@ -116,17 +117,17 @@ TEST_F(TimetableTest, EveryReadOutcomeClosesTheFile) {
 TEST_F(TimetableTest, LongFileReadsItsFirstRecordAndSaveCutsIt) {
     const std::string record = NoisyRecord();
     WriteBytes(Path("t.dat"), record + "trailing bytes");
-    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
-    EXPECT_EQ(0, std::memcmp(&StoredTable, record.data(), record.size()));
-    WriteTimetable(Path("t.dat").string(), StoredTable);
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string(), Stored), TReadResult::Ok);
+    EXPECT_EQ(0, std::memcmp(&Stored, record.data(), record.size()));
+    WriteTimetable(Path("t.dat").string(), Stored);
     EXPECT_EQ(ReadBytes(Path("t.dat")), record);
 }
 
 TEST_F(TimetableTest, UnseenBytesSurviveReadEditAndSave) {
     std::string record = NoisyRecord();
     WriteBytes(Path("t.dat"), record);
-    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
-    Work = StoredTable;
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string(), Stored), TReadResult::Ok);
+    Work = Stored;
     SetLesson(Work, 'B', 1, 2, "Fizika");
     WriteTimetable(Path("t.dat").string(), Work);
 
@@ -189,8 +190,8 @@ TEST_F(TimetableTest, SaveWritesExactlyOneRecord) {
     ASSERT_EQ(bytes.size(), 1680u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05\xC1rp\xE1"
                                   "d");
-    ASSERT_EQ(ReadTimetable(Path("t.dat").string()), TReadResult::Ok);
-    EXPECT_EQ(0, std::memcmp(&StoredTable, &Work, sizeof(TTimetable)));
+    ASSERT_EQ(ReadTimetable(Path("t.dat").string(), Stored), TReadResult::Ok);
+    EXPECT_EQ(0, std::memcmp(&Stored, &Work, sizeof(TTimetable)));
 }
 
 // The typing kept beside the data file is offered only while it is newer than the data

@@ -51,7 +51,7 @@ private slots:
         QFETCH(bool, editing);
         Dir->Set(KeyLanguage, language.toStdString());
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QString::fromLatin1(editing ? "editing" : "viewing"));
         QCOMPARE(Label(*form, "l1")->text(), Lang(qPrintable(language), DayName(1)));
@@ -104,7 +104,7 @@ private slots:
     // The window is a frame named by its title, as a main window is.
     void windowIsAFrame() {
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
         QVERIFY(window);
         QCOMPARE(window->role(), QAccessible::Window);
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, language);
         Dir->Set(KeyLanguage, language.toStdString());
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QString hint = Lang(qPrintable(language), TText::CopyWeekHint);
         QCOMPARE(Button(*form, "BitBtn1")->accessibleDescription(),
                  QString(hint).replace("%1", "B").replace("%2", "A"));
@@ -139,7 +139,7 @@ private slots:
     void weekButtonTellsTheWeekShown() {
         QFETCH(bool, editing);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         TFancyButton* week = Button(*form, "hetselect");
         week->setFocus(Qt::TabFocusReason);
@@ -161,7 +161,7 @@ private slots:
     void gridIsATableOfItsCells() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QAccessible")));
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         for (QObject* object : {static_cast<QObject*>(grid), static_cast<QObject*>(grid->viewport())}) {
             QAccessibleInterface* table = QAccessible::queryAccessibleInterface(object);
@@ -198,7 +198,7 @@ private slots:
     void focusedCellOnlyWhileTheGridHasTheFocus() {
         QFETCH(bool, editorOpen);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         if (editorOpen) {
             Button(*form, "szerkesztes")->click();
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, word);
         Dir->Set(KeyLanguage, language.toStdString());
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(*form));
         QVERIFY(grid);
         const QString description = grid->text(QAccessible::Description);
@@ -275,7 +275,7 @@ private slots:
         QFETCH(char, week);
         QFETCH(QString, typedCellName);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         for (const QString& step : steps) {
             if (step == "week") {

@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, language);
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Set("Nyelv", language.toStdString());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang(language.toLatin1().constData(), TText::EditCaption));
         const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
         QCOMPARE(form->devicePixelRatio(), scale.isEmpty() ? 1.0 : scale.toDouble());

@@ -106,7 +106,7 @@ class FormChangesTest : public TFormTest {
     TDate Now{};
     void SetNow(TDate date) {
         Now = date;
-        SetClock([this] { return TMoment{Now, {9, 10, 0}}; });
+        Dir->Clock = [this] { return TMoment{Now, {9, 10, 0}}; };
     }
     void Tick(TForm1& form) { Find<TLessonClock>(form, "LessonClock")->Wake(); }
     void Start() {
@@ -116,7 +116,6 @@ class FormChangesTest : public TFormTest {
     QByteArray ChangesFile() const { return Dir->Read(QString::fromLatin1(DayChangesName)); }
 
 private slots:
-    void cleanupTestCase() { SetClock({}); }
 
     // Lesson 2 taught by another, lesson 3 cancelled, on this Tuesday: the text, the
     // colour, the names read out and the marker say so on that date, and nowhere else.
@@ -124,7 +123,7 @@ private slots:
         Start();
         Dir->Write(DayChangesName, "[2025-01-14]\r\n2=Fizika 12\r\n3=\r\n[2025-01-15]\r\n1=Rajz\r\n");
         SetNow(Tuesday);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const char letter = Label(*form, "hetl")->text()[0].toLatin1();
         const QString lesson2 = Lesson(letter, 1, 1), lesson3 = Lesson(letter, 1, 2);
 
@@ -186,7 +185,7 @@ private slots:
         Start();
         Dir->Write(DayChangesName, "[2024-12-10]\r\n1=R\xE9gi\r\n[2024-12-20]\r\n1=Maradt\r\n");
         SetNow(Tuesday);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const char letter = Label(*form, "hetl")->text()[0].toLatin1();
         const QString own = Lesson(letter, 2, 3);
         Grid(*form)->setFocus();
@@ -243,7 +242,7 @@ private slots:
         Start();
         Dir->Write(DayChangesName, "[2025-01-14]\r\n9=X\r\n2=Fizika\r\n[tegnap]\r\n1=Y\r\n");
         SetNow(Tuesday);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked.size(), 1);
         const QString told = Boxes.Asked.value(0);
         QVERIFY2(told.startsWith("information: ") && told.contains(QDir::toNativeSeparators(Dir->Path(DayChangesName))) &&
@@ -275,7 +274,7 @@ private slots:
     void keptCalendarFollowsSaves() {
         Start();
         SetNow(Tuesday);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const char letter = Label(*form, "hetl")->text()[0].toLatin1();
         const QString calendar = Dir->Path("orarend.ics");
         QString offered;
@@ -319,7 +318,7 @@ private slots:
         Dir->Set(KeyKeptCalendarFile, QFile::encodeName(calendar).toStdString());
         Dir->Set(KeyKeptCalendarOn, "1");
         SetNow(Tuesday);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Grid(*form)->setFocus();
         Grid(*form)->SetCurrentCell(1, 0);
         AnswerDialog<TDayChangeDialog>(form.get(), Change(0, QStringLiteral("Zene")));

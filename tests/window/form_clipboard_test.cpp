@@ -28,7 +28,7 @@ class FormClipboardTest : public TFormTest {
 
     std::unique_ptr<TForm1> StartWith(const QByteArray& file, bool editing) {
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         return form;
     }

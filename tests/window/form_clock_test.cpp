@@ -45,7 +45,7 @@ class FormClockTest : public TFormTest {
     TDate Now{};
     void SetNow(TDate date) {
         Now = date;
-        SetClock([this] { return TMoment{Now, {}}; });
+        Dir->Clock = [this] { return TMoment{Now, {}}; };
     }
     // One wake-up of the window's clock, as at midnight or when the clock is set.
     void Tick(TForm1& form) { Find<TLessonClock>(form, "LessonClock")->Wake(); }
@@ -56,7 +56,7 @@ private slots:
     void followsTheDate() {
         SetNow({2025, 1, 15});
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(TitleDay(*form), Lang(DayName(3)));
         Button(*form, "hetselect")->click(); // the user looks at the other week
         Tick(*form);                         // the same day: it stays
@@ -97,7 +97,7 @@ private slots:
         SetNow({2025, 1, 15});
         Dir->Write(DataFile, TwoWeekDataFile());
         TTickingBoxes boxes;
-        auto form = StartForm(boxes);
+        auto form = StartForm(boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Rajz")));
 
@@ -128,7 +128,7 @@ private slots:
         SetNow({2026, 12, 15});
         Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         auto* item = Find<QAction>(*form, "Hetfotol1");
         QVERIFY(item->isCheckable() && !item->isChecked());
         QCOMPARE(item->text(), Lang(TText::MondayWeeksItem));
@@ -156,7 +156,7 @@ private slots:
         SetNow({2026, 12, 15});
         Dir->WriteOlderSettings();
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const std::string missing = Dir->AnsiPath(QStringLiteral("missing"));
         SetProgramPaths(PathsBeside(missing));
         auto* item = Find<QAction>(*form, "Hetfotol1");
@@ -174,7 +174,7 @@ private slots:
         Dir->Set(KeyMondayWeeks, "1");
         Dir->Write(DataFile, TwoWeekDataFile());
         SetNow({2026, 12, 14});
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QVERIFY(Find<QAction>(*form, "Hetfotol1")->isChecked());
         // With Monday weeks the letter buttons name this week's letter: the odd week 51 is A.
         QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), QStringLiteral("A"));

@@ -106,7 +106,7 @@ private slots:
     }
     void oneFilledWeekIsSavedTwice() {
         QFETCH(char, typedWeek);
-        auto form = StartForm(Boxes); // no data file: straight into edit mode
+        auto form = StartForm(Boxes, *Dir); // no data file: straight into edit mode
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         if (typedWeek == 'B') Button(*form, "hetselect")->click();
         QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(typedWeek)));
@@ -179,7 +179,7 @@ private slots:
     }
     void allEmptyTimetableIsRefused() {
         QFETCH(bool, typedAndErased);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Boxes.Asked.clear();
         if (typedAndErased) {
             QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("x")));
@@ -244,7 +244,7 @@ private slots:
         QFETCH(bool, answer);
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) {
             Button(*form, "szerkesztes")->click();
             QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
@@ -350,7 +350,7 @@ private slots:
         QByteArray file = FilledDataFile();
         PutLesson(file, 'A', 0, 0, "Matek");
         Dir->Write(dataPath, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Új óra")));
         Button(*form, "hetselect")->click(); // week B stays empty: leaving would fill it from A
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(form->EditSession());
         QCOMPARE(GetLesson(form->EditSession()->Work, 'A', 1, 0), std::string("\xDAj \xF3ra"));
         QVERIFY(IsWeekEmpty(form->EditSession()->Work, 'B'));
-        QCOMPARE(Bytes(StoredTable), file);
+        QCOMPARE(Bytes(form->Document().Stored), file);
         QCOMPARE(Dir->Read("data-away/timetable.dat"), file);
 
         Boxes.Answers = {false};

@@ -40,11 +40,11 @@ private slots:
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
 
         QList<int> ended;
-        TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; });
+        TForm1 form(Boxes, [&](int exitStatus) { ended << exitStatus; }, Dir->Handed());
         QCOMPARE(ended, QList<int>{1});
         QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path(unreadable))});
         QVERIFY(QDir(Dir->Path(unreadable)).isEmpty());
-        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the timetable was not read
+        QCOMPARE(GetLesson(form.Document().Stored, 'A', 0, 0), std::string()); // the timetable was not read
     }
 
     // The language file becomes unreadable while the window is open. Closing must still
@@ -64,7 +64,7 @@ private slots:
         QFETCH(bool, answer);
         Dir->Set("Nyelv", language.toStdString());
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) {
             Button(*form, "szerkesztes")->click();
             QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Matek")));
@@ -98,8 +98,8 @@ private slots:
         Dir->Write(QStringLiteral("pelvanto.ini"), QByteArray("[Csenget\xE9s]\r\n1=00:00-23:58\r\n"));
         TDate today = TestToday;
         TTimeOfDay now{9, 0, 0};
-        SetClock([&] { return TMoment{today, now}; });
-        auto form = StartForm(Boxes);
+        Dir->Clock = [&] { return TMoment{today, now}; };
+        auto form = StartForm(Boxes, *Dir);
         if (editing) {
             Button(*form, "szerkesztes")->click();
             QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Fizika")));
@@ -114,7 +114,6 @@ private slots:
             if (tick == 2) now = {23, 59, 0}; // the lesson's mark goes
             clock->Wake();
         }
-        SetClock({});
         // Once, in both modes: in edit mode the reminders still need their words.
         QCOMPARE(Boxes.Asked, QStringList{"error: " + UnreadableText(Dir->Path("nyelv.ini"))});
         QCOMPARE(form->EditSession() != nullptr, editing);
@@ -144,7 +143,7 @@ private slots:
         Dir->Write(QStringLiteral("nyelv.ini"), language);
         Dir->Set("Nyelv", "English");
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked, QStringList{"information: " + Worded(TText::EditCaptionsMissing,
                                                                      {Dir->Path("nyelv.ini"), "English"})});
         auto* edit = Button(*form, "szerkesztes");
@@ -175,7 +174,7 @@ private slots:
 
         // As the program entry does: the window opens only when its files have a place.
         if (SetUpProgramPaths(QFile::encodeName(root + "/usr/bin").toStdString(), env, Boxes))
-            TForm1 form(Boxes, [](int) {});
+            TForm1 form(Boxes, [](int) {}, Dir->Handed());
         QDir::setCurrent(oldCwd);
 
         // Worded as the program speaks before it has read its settings: in Hungarian.
@@ -195,9 +194,9 @@ private slots:
     void oneDatePerRefresh() {
         Dir->WriteOlderSettings(); // day-of-year weeks, where the two days differ in week
         int calls = 0;
-        SetClock([&calls] { return TMoment{++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}, {}}; });
+        Dir->Clock = [&calls] { return TMoment{++calls == 1 ? TDate{2025, 1, 6} : TDate{2025, 1, 7}, {}}; };
         Dir->Write(QStringLiteral("timetable.dat"), TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Label(*form, "hetl")->text(), QStringLiteral("A"));
@@ -205,7 +204,6 @@ private slots:
         QVERIFY2(form->windowTitle().startsWith(Lang(TText::ProgramTitle) + " - " + Lang(DayName(1)) + " - " +
                                                 Lang(TText::OddWeek) + "/A " + Lang(TText::WeekWord)),
                  qPrintable(form->windowTitle()));
-        SetClock({});
     }
 
     // The Windows program's folder as it was copied: its DBFN names a Windows path.
@@ -217,7 +215,7 @@ private slots:
         QVERIFY(QDir().mkdir(Dir->Path("cwd")));
         {
             const TWorkingFolder cwd(Dir->AnsiPath("cwd"));
-            auto form = StartForm(Boxes);
+            auto form = StartForm(Boxes, *Dir);
             QCOMPARE(Boxes.Asked, QStringList());
             QCOMPARE(GridTexts(*form), WeekTexts('A'));
             QTest::mouseClick(Button(*form, "szerkesztes"), Qt::LeftButton);

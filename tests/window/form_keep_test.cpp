@@ -41,9 +41,11 @@ void PutRecovery(const QString& dataFile, const QByteArray& work, const QByteArr
 // The child's part: the program's window on the folder, with the program's watch over
 // its end; in edit mode with "Matek" typed and "Fiz" still in an open cell editor.
 int RunChild(const QString& dir, const QString& mode) {
-    ResetProgramState(QFile::encodeName(dir).toStdString(), [] { return TMoment{TestToday, {}}; });
+    ResetProgramState(QFile::encodeName(dir).toStdString());
     TScriptedBoxes boxes;
-    const std::unique_ptr<TForm1> form = StartForm(boxes);
+    const std::unique_ptr<TForm1> form = std::make_unique<TForm1>(
+        boxes, [](int) {}, [] { return TMoment{TestToday, {}}; });
+    form->show();
     const TSessionWatch watch(*form);
     if (mode == QLatin1String("editing")) {
         Button(*form, "szerkesztes")->click();
@@ -86,7 +88,7 @@ private slots:
     // it saved, so saving here keeps the cells it changed.
     void editStartsFromTheFileAsItIsNow() {
         Dir->Write(DataFileName, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QByteArray otherSave =
             WithLesson(WithLesson(TwoWeekDataFile(), 'A', 2, 3, "M\xE1sik"), 'B', 0, 0, "Other");
         Dir->Write(DataFileName, otherSave);
@@ -111,7 +113,7 @@ private slots:
     void saveAsksBeforeOverwritingAnotherProgramsSave() {
         QFETCH(bool, overwrite);
         Dir->Write(DataFileName, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Saját")));
         const QString title = form->windowTitle();
@@ -158,7 +160,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         Boxes.Answers = {true};
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::RestoreQuestion)});
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         QCOMPARE(CellText(*form, 0, 0), QStringLiteral("Matek"));
@@ -228,7 +230,7 @@ private slots:
         dataFile.close();
         PutRecovery(Dir->Path(DataFileName), WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz"), TwoWeekDataFile());
         Boxes.Answers = {restore};
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Lang(TText::RestoreQuestion)});
         QCOMPARE(Mode(*form), restore ? QStringLiteral("editing") : QStringLiteral("viewing"));
         QCOMPARE(Dir->Exists(RecoveryFile), restore);
@@ -276,7 +278,7 @@ private slots:
         if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
         Boxes.Answers = {remove};
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked, QStringList{"confirm: " + Worded(TText::RecoveryRefused, {path, Lang(TText(why))})});
         QCOMPARE(Boxes.Defaults.last(), TMessageBoxes::TAnswer::No);
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
@@ -297,7 +299,7 @@ private slots:
         dataFile.close();
         PutRecovery(Dir->Path(DataFileName), WithLesson(TwoWeekDataFile(), 'B', 4, 6, "Rajz"), TwoWeekDataFile());
         Boxes.Answers = {true, true, false};
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Boxes.Asked, (QStringList{"confirm: " + Lang(TText::RestoreQuestion),
@@ -330,7 +332,7 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(bool, kept);
         Dir->Write(DataFileName, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         if (typing) QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("Ének"), false));
         Boxes.Answers = std::deque<bool>(answers.begin(), answers.end());
@@ -358,7 +360,7 @@ private slots:
     // logout: the user types on, and closing the window asks again.
     void cancelledLogoutStillAsks() {
         Dir->Write(DataFileName, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 3, 3, QStringLiteral("\u00C9nek")));
         QVERIFY(form->SessionEnding([] { return false; }));

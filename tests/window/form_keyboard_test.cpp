@@ -48,7 +48,7 @@ private slots:
         QFETCH(bool, editing);
         QFETCH(QStringList, order);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         TStringGrid* grid = Grid(*form);
         QCOMPARE(FocusName(), QStringLiteral("dsiplord")); // the first control has the focus at start
@@ -76,7 +76,7 @@ private slots:
     // arrows and Enter is ticked from then on.
     void menuButtonFromTheKeyboard() {
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QTest::keyClick(Grid(*form), Qt::Key_Tab, Qt::ControlModifier);
         for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(FocusName(), QStringLiteral("menubutton"));
@@ -103,7 +103,7 @@ private slots:
     void arrowsChooseTheParity() {
         Dir->WriteOlderSettings(); // the parity buttons of the day-of-year weeks
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         Button(*form, "BitBtn2")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -150,7 +150,7 @@ private slots:
         QFETCH(char, letter);
         QFETCH(char, gridWeek);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         if (weekShown == 'B') Button(*form, "hetselect")->click();
         QCOMPARE(Label(*form, "hetl")->text(), QString(QLatin1Char(weekShown)));
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, shiftF10);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QWidget* focused = Find(*form, qPrintable(control));
         focused->setFocus(Qt::TabFocusReason);
         QRect over = focused->rect().translated(focused->mapToGlobal(QPoint(0, 0)));
@@ -235,7 +235,7 @@ private slots:
         QFETCH(bool, forward);
         QFETCH(QString, reached);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 2, 3, QStringLiteral("Kémia"), false));
         QWidget* editor = Grid(*form)->CellEditor(2, 3);
@@ -258,7 +258,7 @@ private slots:
     // everywhere in Qt; neither reaches a button or the menu.
     void escapeAndEnterInACell() {
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 1, 1, QStringLiteral("Elvetett"), false));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -296,7 +296,7 @@ private slots:
         }
         Dir->Set(KeyLanguage, "English");
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TFancyButton* edit = Button(*form, "szerkesztes");
         QCOMPARE(edit->text(), marked ? QStringLiteral("&Edit") : QStringLiteral("Edit"));
         QCOMPARE(AccessibleName(edit), QStringLiteral("Edit"));

@@ -26,7 +26,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         const QString entry = config.filePath(QStringLiteral("autostart/hu.pelvanto.Pelvanto.desktop"));
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         QAction* item = LoginItem(*form);
         QVERIFY(item->isCheckable());

@@ -72,7 +72,7 @@ private slots:
         QFETCH(TOrder, columns);
         QFETCH(bool, markShown);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         QMap<QString, QPair<QString, QRect>> labels;
         for (QLabel* label : form->findChildren<QLabel*>())
@@ -113,7 +113,7 @@ private slots:
     void movedCellsAreSavedWithTheTyping() {
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 1, 0, QStringLiteral("Kémia"), false));
 
@@ -149,7 +149,7 @@ private slots:
         QFETCH(bool, byKeyboard);
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         const TFileStamp before(Dir->AnsiPath(DataFile));
 
@@ -203,7 +203,7 @@ private slots:
         QFETCH(TOrder, columns);
         QFETCH(QPoint, current);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         grid->SetCurrentCell(column, row);
 

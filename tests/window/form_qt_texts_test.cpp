@@ -44,10 +44,13 @@ public:
     std::unique_ptr<TForm1> Window;
 
     TForm() {
-        Window = std::make_unique<TForm1>(Boxes, [](int status) {
-            QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__,
-                         __LINE__);
-        });
+        Window = std::make_unique<TForm1>(
+            Boxes,
+            [](int status) {
+                QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__,
+                             __LINE__);
+            },
+            [] { return TMoment{TestToday, {}}; });
         Boxes.SetOwner(Window.get());
         Window->show();
         if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("the window was not shown");

@@ -133,7 +133,7 @@ private slots:
                 Files(TwoWeekDataFile(), "[2025-01-15]\r\n1=Kirandulas\r\n2=Tesi\r\n"), FirstTime);
         Dir->Write(DataFile, FilledDataFile()); // the user's own, empty timetable
         Dir->Write(DayChangesName, "[2025-01-15]\r\n2=Sajat\r\n");
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
             dialog->SourceField()->setText(folder);
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QVERIFY(!Mapped("libQt6Network.so"));
-        const TDayChangeMap changes = DayChangesInUse();
+        const TDayChangeMap changes = form->Document().DayChanges();
         QCOMPARE(changes.at(TestToday)[0].value_or("-"), std::string("Kirandulas"));
         QCOMPARE(changes.at(TestToday)[1].value_or("-"), std::string("Sajat"));
 
@@ -186,7 +186,7 @@ private slots:
 
         // The next day checks at once, without waiting for the timer.
         Publish(QFile::encodeName(folder).toStdString(), Files(ThirdTimetable()), SecondTime + 1800);
-        SetClock([] { return TMoment{{2025, 1, 16}, {}}; });
+        Dir->Clock = [] { return TMoment{{2025, 1, 16}, {}}; };
         Find<TLessonClock>(*form, "LessonClock")->Wake();
         QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Fizika"));
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
@@ -213,7 +213,7 @@ private slots:
         Publish(www, Files(TwoWeekDataFile()), FirstTime);
         TSubscription(DefaultSubscriptionDir()).Subscribe(server.Address(QStringLiteral("pub/")).toStdString());
         Dir->Write(DataFile, FilledDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QTRY_VERIFY(!MondayFirst(*form).isEmpty());
         QCOMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));

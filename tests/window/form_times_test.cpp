@@ -110,10 +110,10 @@ class FormTimesTest : public TFormTest {
 
     std::unique_ptr<TForm1> StartWithTimes(TDate date, TTimeOfDay now, const QByteArray& times = Times) {
         Dir = std::make_unique<TProgramDir>(date);
-        SetClock([date, now] { return TMoment{date, now}; });
+        Dir->Clock = [date, now] { return TMoment{date, now}; };
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Write(SettingsFile, "[Default]\r\nDBFN=" + QFile::encodeName(Dir->Path(DataFile)) + "\r\n" + times);
-        return StartForm(Boxes);
+        return StartForm(Boxes, *Dir);
     }
 
 private slots:
@@ -123,7 +123,6 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(QDir(Home->path()).mkpath(QStringLiteral("Documents")));
     }
-    void cleanup() { SetClock({}); }
 
     void lessonMarked_data() {
         QTest::addColumn<TDate>("date");
@@ -200,7 +199,7 @@ private slots:
     void markFollowsTheClock() {
         TTimeOfDay now{9, 30, 0};
         auto form = StartWithTimes(Tuesday, now);
-        SetClock([&now] { return TMoment{Tuesday, now}; });
+        Dir->Clock = [&now] { return TMoment{Tuesday, now}; };
         auto* clock = Find<TLessonClock>(*form, "LessonClock");
         clock->Check();
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
@@ -224,9 +223,9 @@ private slots:
         auto form = StartWithTimes(Tuesday, {9, 30, 0});
         QCOMPARE(Marked(*form), QStringLiteral("now 2"));
         int readings = 0;
-        SetClock([&readings] {
+        Dir->Clock = [&readings] {
             return ++readings % 2 == 1 ? TMoment{{2025, 1, 17}, {23, 59, 59}} : TMoment{{2025, 1, 18}, {8, 20, 0}};
-        });
+        };
         auto* clock = Find<TLessonClock>(*form, "LessonClock");
         for (int i = 0; i < 4; ++i) {
             clock->Wake();
@@ -240,7 +239,7 @@ private slots:
     void clockTimerMovesTheMark() {
         TTimeOfDay now{9, 39, 50};
         auto form = StartWithTimes(Tuesday, now);
-        SetClock([&now] { return TMoment{Tuesday, now}; });
+        Dir->Clock = [&now] { return TMoment{Tuesday, now}; };
         auto* clock = Find<TLessonClock>(*form, "LessonClock");
         const auto tick = [clock] { clock->Wake(); };
         tick();

@@ -27,7 +27,7 @@ class FormViewTest : public TFormTest {
 
 private slots:
     void firstStartWithoutDataFile() {
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         QCOMPARE(Boxes.Asked,
                  QStringList{"information: " + Lang(TText::DataFileMissing) + "\r" + Lang(TText::DataFileMissingHint)});
@@ -62,7 +62,7 @@ private slots:
         QFETCH(int, left);
         Dir = std::make_unique<TProgramDir>(TDate{2025, 1, day});
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Label(*form, "nyil")->isHidden(), left < 0);
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QByteArray, writtenBack);
         Dir->Set(KeyEvenWeekIsB, stored.toStdString());
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         QCOMPARE(Boxes.Asked, QStringList());
         QCOMPARE(Mode(*form), QStringLiteral("viewing"));
@@ -118,7 +118,7 @@ private slots:
     void weekButtonOutsideEditMode() {
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
 
         for (char letter : {'B', 'A', 'B'}) {
             Button(*form, "hetselect")->click();
@@ -151,7 +151,7 @@ private slots:
         PutLesson(file, 'A', 0, 0, wide);
         PutLesson(file, 'A', 1, 0, "Rajz");
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         // The grid takes the event only when the cell has a tool tip to show.
         auto toolTipOf = [grid](int column, int row) {
@@ -182,7 +182,7 @@ private slots:
         Dir->Write(DataFile, file);
         const QString saved = QDir::currentPath();
         QDir::setCurrent(Dir->Path(QString())); // where the relative image would be looked for
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         TStringGrid* grid = Grid(*form);
         const QAbstractItemModel* model = static_cast<const QAbstractItemView*>(grid)->model();
         for (int day = 0; day < 3; ++day) {
@@ -213,7 +213,7 @@ private slots:
         QFETCH(bool, editing);
         Dir->WriteOlderSettings(); // the even/odd captions belong to the older weeks
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Button(*form, "szerkesztes")->text(), Lang("Magyar", TText::EditCaption));
         if (editing) Button(*form, "szerkesztes")->click();
 
@@ -251,7 +251,7 @@ private slots:
     void menuOpensOnRightClick() {
         QFETCH(QString, control);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QWidget* widget = control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
         QVERIFY(widget);
 
@@ -290,22 +290,25 @@ private slots:
 
         QList<int> ended; // the exit statuses, and how many boxes had come up by then
         QList<qsizetype> boxesBeforeEnd;
-        TForm1 form(Boxes, [&](int exitStatus) {
-            ended << exitStatus;
-            boxesBeforeEnd << Boxes.Asked.size();
-        });
+        TForm1 form(
+            Boxes,
+            [&](int exitStatus) {
+                ended << exitStatus;
+                boxesBeforeEnd << Boxes.Asked.size();
+            },
+            Dir->Handed());
         QCOMPARE(ended, QList<int>{1});
         QCOMPARE(boxesBeforeEnd, QList<qsizetype>{1}); // right after the error box
         QCOMPARE(Boxes.Asked, QStringList{"error: " + FromAnsi(BadLanguageFileText)});
         QCOMPARE(Dir->Setting(KeyLanguage), savedLanguage);
-        QCOMPARE(GetLesson(StoredTable, 'A', 0, 0), std::string()); // the data file was not read
+        QCOMPARE(GetLesson(form.Document().Stored, 'A', 0, 0), std::string()); // the data file was not read
     }
 
     // An error inside a handler is reported in one box, in the language in use, and the
     // program goes on.
     void shortDataFileIsReported() {
         Dir->Write(DataFile, TwoWeekDataFile().left(100));
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         auto reported = [&](const char* language) {
             return "error: " + Lang(language, TText::ShortDataFile).replace("%1", Dir->Path(DataFile));
         };
@@ -330,7 +333,7 @@ private slots:
     void windowSizeNeverChanges() {
         QFETCH(QString, request);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QSize size(681, 321);
         QCOMPARE(form->size(), size);
         if (request == "widget")
@@ -351,7 +354,7 @@ private slots:
     void captionsFit() {
         QFETCH(QString, language);
         Dir->Set(KeyLanguage, language.toStdString());
-        auto form = StartForm(Boxes); // no data file: edit mode, every control shown
+        auto form = StartForm(Boxes, *Dir); // no data file: edit mode, every control shown
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 

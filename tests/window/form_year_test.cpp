@@ -104,13 +104,10 @@ class FormYearTest : public TFormTest {
     TTimeOfDay Time{};
     void SetNow(TDate date) {
         Now = date;
-        SetClock([this] { return TMoment{Now, Time}; });
+        Dir->Clock = [this] { return TMoment{Now, Time}; };
     }
     void Tick(TForm1& form) {
         Find<TLessonClock>(form, "LessonClock")->Wake();
-    }
-    void cleanupTestCase() {
-        SetClock({});
     }
 
 private slots:
@@ -152,7 +149,7 @@ private slots:
         Dir->Write("tanev.ini", YearFile(rule.constData()));
         Dir->Write(SettingsFile, "[Default]\r\nDBFN=" + QFile::encodeName(Dir->Path(DataFile)) + "\r\n" + Times);
         SetNow(days[0].date);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         for (const Day& d : days) {
             SetNow(d.date);
             Tick(*form);
@@ -176,7 +173,7 @@ private slots:
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Write("tanev.ini", YearFile(GoOn));
         {
-            auto form = StartForm(Boxes);
+            auto form = StartForm(Boxes, *Dir);
             QCOMPARE(ShownLetter(*form), QStringLiteral("A"));
             Button(*form, "szerkesztes")->click();
             auto* box = Find<QGroupBox>(*form, "ParosParatlan");
@@ -196,7 +193,7 @@ private slots:
         QVERIFY(QFile::remove(Dir->Path("tanev.ini")));
         Dir->Set(KeyMondayWeeks, "1");
         for (const char* letter : {"A", "B"}) {
-            auto form = StartForm(Boxes);
+            auto form = StartForm(Boxes, *Dir);
             Button(*form, "szerkesztes")->click();
             QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang(TText::ThisWeekBox));
             Find<QRadioButton>(*form, letter[0] == 'A' ? "AParos" : "AParatlan")->click();
@@ -207,7 +204,7 @@ private slots:
         QCOMPARE(Dir->Setting(KeyEvenWeekIsB), std::string(MondayWeekNumber({2027, 1, 11}) % 2 ? "0" : "1"));
         // The day-of-year count keeps its even and odd buttons.
         Dir->Set(KeyMondayWeeks, "0");
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Find<QGroupBox>(*form, "ParosParatlan")->title(), Lang(TText::ParityBoxCaption));
         QCOMPARE(Find<QRadioButton>(*form, "AParos")->text(), Lang(TText::EvenWeek));
@@ -220,7 +217,7 @@ private slots:
         Dir->Write(DataFile, TwoWeekDataFile());
         Dir->Write("tanev.ini", YearFile(GoOn) + "Kar\xE1" "csony=2026-12-24\r\n");
         {
-            auto form = StartForm(Boxes);
+            auto form = StartForm(Boxes, *Dir);
             QCOMPARE(Boxes.Asked.size(), 1);
             const QString told = Boxes.Asked.value(0);
             QVERIFY2(told.startsWith("information: " + Worded(TText::YearProblems, {Dir->Path("tanev.ini")})),
@@ -233,7 +230,7 @@ private slots:
         Boxes = {};
         QVERIFY(QFile::remove(Dir->Path("tanev.ini")));
         QVERIFY(QDir(Dir->Path(QString())).mkdir("tanev.ini"));
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QCOMPARE(Boxes.Asked.size(), 1);
         QVERIFY2(Boxes.Asked.value(0).startsWith("error: "), qPrintable(Boxes.Asked.value(0)));
         QVERIFY(IsWorded(Boxes.Asked.value(0).mid(7), TText::CannotRead, Dir->Path("tanev.ini")));
@@ -245,7 +242,7 @@ private slots:
     void printTheYear() {
         SetNow({2026, 12, 23});
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QVERIFY(!MenuItem(*form, "TanevPdf1")->isEnabled()); // no year yet
         Dir->Write("tanev.ini", YearFile(Hold));
         MenuItem(*form, "Magyar1")->trigger();
@@ -285,7 +282,7 @@ private slots:
     void schoolYearDialog() {
         SetNow({2026, 12, 23});
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QAction* item = MenuItem(*form, "Tanev1");
         QVERIFY(item);
         QCOMPARE(item->text(), Lang(TText::SchoolYearCaption));

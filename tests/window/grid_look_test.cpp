@@ -50,7 +50,7 @@ class GridLookTest : public TFormTest {
 
     TStringGrid* ViewedGrid(std::unique_ptr<TForm1>& form) {
         Dir->Write(DataFile, TwoWeekDataFile());
-        form = StartForm(Boxes);
+        form = StartForm(Boxes, *Dir);
         return Grid(*form);
     }
 
@@ -87,7 +87,7 @@ private slots:
     void currentCellIsFramed() {
         QFETCH(bool, editing);
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         if (editing) Button(*form, "szerkesztes")->click();
         TStringGrid* grid = Grid(*form);
         grid->setFocus();

@@ -60,7 +60,7 @@ private slots:
     void loadedOnFirstUse() {
         QVERIFY2(!Mapped(PrintSupport), "linked into the program");
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QVERIFY2(!Mapped(PrintSupport) && !Mapped("pelvanto-print.so"), "loaded at start");
 
         QString offered;
@@ -89,7 +89,7 @@ private slots:
             return;
         }
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QStringList grid = GridTexts(*form);
         MenuItem(*form, "Nyomtatas1")->trigger();
         MenuItem(*form, "PdfMentes1")->trigger();

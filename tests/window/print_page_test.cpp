@@ -113,7 +113,7 @@ int LineWith(const QStringList& lines, const QString& text) {
 }
 
 TPrintedPage SamplePage() {
-    TPrintedPage page = PageOfDate(Today(), TSchoolCalendar());
+    TPrintedPage page = PageOfDate(TestToday, TSchoolCalendar());
     page.CurrentWeek = 'B';
     page.ParityWord = Lang(TText::OddWeek);
     page.Lessons[0] = WeekTexts('A');
@@ -326,7 +326,7 @@ private slots:
         QFETCH(bool, withTexts);
         if (!withTexts) Dir->Write("nyelv.ini", WithoutMenuTexts(Dir->Read("nyelv.ini")));
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), form->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(form.get(), &click); // the menu is made when it first opens
         auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
@@ -381,7 +381,7 @@ private slots:
         QFETCH(bool, editing);
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         QStringList weeks[] = {WeekTexts('A'), WeekTexts('B')};
         if (editing) {
             form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
@@ -391,7 +391,7 @@ private slots:
             weeks[0][1 * 7 + 2] = LongLessons[0];
             weeks[1][4 * 7 + 6] = QStringLiteral("Kémia új");
         }
-        const TTimetable stored = StoredTable, work = WorkingCopy(*form);
+        const TTimetable stored = form->Document().Stored, work = WorkingCopy(*form);
         const QString mode = Mode(*form);
         const bool modified = form->IsModified();
         QCOMPARE(modified, editing);
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(offered, QDir(Home->path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
-        TPrintedPage expected = PageOfDate(Today(), TSchoolCalendar());
+        TPrintedPage expected = PageOfDate(TestToday, TSchoolCalendar());
         expected.CurrentWeek = 'A'; // week 3, even weeks B
         expected.ParityWord = Lang(TText::OddWeek);
         expected.Lessons[0] = weeks[0];
@@ -412,7 +412,7 @@ private slots:
         CheckPage(lines, expected);
         QCOMPARE(Mode(*form), mode);
         QCOMPARE(form->IsModified(), modified);
-        QVERIFY(memcmp(&StoredTable, &stored, sizeof stored) == 0);
+        QVERIFY(memcmp(&form->Document().Stored, &stored, sizeof stored) == 0);
         const TTimetable workAfter = WorkingCopy(*form);
         QVERIFY(memcmp(&workAfter, &work, sizeof work) == 0);
         QCOMPARE(Dir->Read(DataFile), file);
@@ -422,7 +422,7 @@ private slots:
     void failedPdfSave() {
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         form->findChild<TFancyButton*>(QStringLiteral("szerkesztes"))->click();
         QVERIFY(TypeInCell(*form, 0, 0, QStringLiteral("Rajz")));
         const QStringList grid = GridTexts(*form);
@@ -564,7 +564,7 @@ private slots:
     void printWithoutPrinter() {
         if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QStringList grid = GridTexts(*form);
 
         MenuItem(*form, "Nyomtatas1")->trigger();

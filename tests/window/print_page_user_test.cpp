@@ -50,7 +50,7 @@ private slots:
 
         const QByteArray file = TwoWeekDataFile();
         Dir->Write(DataFile, file);
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         Button(*form, "szerkesztes")->click();
         QVERIFY(TypeInCell(*form, 2, 2, QStringLiteral("Rajz")));
         const QString fresh = folder + "/new.pdf";

@@ -91,7 +91,13 @@ class RemindersTest : public QObject {
         TLessonClock& Clock;
         TNotifications& Notifications;
         explicit TServices(RemindersTest* test)
-            : Services(&Window, Handlers, [test] { return test->Source(); }), Clock(*Services.Clock()),
+            : Services(
+                  &Window, Handlers,
+                  [test] {
+                      return TMoment{test->Date, {test->Clock / 3600, test->Clock / 60 % 60, test->Clock % 60}};
+                  },
+                  [test] { return test->Source(); }),
+              Clock(*Services.Clock()),
               Notifications(*Services.Reminders()) {}
     };
 
@@ -131,12 +137,10 @@ private slots:
         QVERIFY(ServiceSide->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
                                             QDBusConnection::ExportAllSlots));
         QVERIFY(ServiceSide->registerService(QStringLiteral("org.freedesktop.Notifications")));
-        SetClock([this] { return TMoment{Date, TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}}; });
     }
 
     void init() {
         Dir = std::make_unique<TProgramDir>(SchoolDay);
-        SetClock([this] { return TMoment{Date, TTimeOfDay{Clock / 3600, Clock / 60 % 60, Clock % 60}}; });
         LangFileName = ShippedLanguageFile;
         CurrentLanguage = "Magyar";
         Service.Received.clear();
@@ -153,7 +157,6 @@ private slots:
     }
 
     void cleanupTestCase() {
-        SetClock({});
         if (ServiceSide) {
             ServiceSide->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
             QDBusConnection::disconnectFromBus(QStringLiteral("notification-service"));

@@ -2,6 +2,8 @@
 // the last moment given, and early when the system clock is set.
 #include "wake_clock.hpp"
 
+#include "calendar.hpp"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -102,9 +104,9 @@ private slots:
         qputenv("TZ", "Europe/Budapest");
         tzset();
         // 09:50 in winter time, 08:50 UTC; the midnight after the change to summer time.
-        QCOMPARE(LocalMoment(2025, 1, 15, (9 * 60 + 50) * 60).tv_sec, 1736931000);
-        QCOMPARE(LocalMoment(2025, 3, 30, 24 * 60 * 60).tv_sec, 1743372000);
-        QCOMPARE(LocalMoment(2025, 12, 31, 24 * 60 * 60).tv_sec, 1767222000); // New Year, 23:00 UTC
+        QCOMPARE(LocalSeconds(TDate{2025, 1, 15}, (9 * 60 + 50) * 60), 1736931000);
+        QCOMPARE(LocalSeconds(TDate{2025, 3, 30}, 24 * 60 * 60), 1743372000);
+        QCOMPARE(LocalSeconds(TDate{2025, 12, 31}, 24 * 60 * 60), 1767222000); // New Year, 23:00 UTC
         qunsetenv("TZ");
         tzset();
     }

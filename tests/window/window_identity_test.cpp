@@ -50,7 +50,7 @@ private slots:
     // a translucent pixel's colour comes back rounded: they are compared premultiplied.
     void windowIconIsPelvantos() {
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QStringList numbers = WindowProperty(form->winId(), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"))
                                         .split(QStringLiteral(", "));
         QList<int> sizes;
@@ -78,7 +78,7 @@ private slots:
     // by the class of WM_CLASS.
     void windowClassIsTheDesktopEntrys() {
         Dir->Write(DataFile, TwoWeekDataFile());
-        auto form = StartForm(Boxes);
+        auto form = StartForm(Boxes, *Dir);
         const QStringList wmClass =
             WindowProperty(form->winId(), QStringLiteral("WM_CLASS"), QStringLiteral("8s")).split(QStringLiteral(", "));
         QCOMPARE(wmClass.size(), 2);

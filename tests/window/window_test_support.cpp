@@ -38,8 +38,8 @@ void TScriptedBoxes::Record(const char* kind, const QString& text) {
         if (qobject_cast<TForm1*>(window) && window->isVisible()) ++AskedWhileWindowShown;
 }
 
-TProgramDir::TProgramDir(TDate today) {
-    ResetProgramState(QFile::encodeName(Dir.path()).toStdString(), [today] { return TMoment{today, {}}; });
+TProgramDir::TProgramDir(TDate today) : Clock([today] { return TMoment{today, {}}; }) {
+    ResetProgramState(QFile::encodeName(Dir.path()).toStdString());
     if (!QFile::copy(QFile::decodeName(ShippedLanguageFile), Path(LanguageFile)))
         qFatal("cannot copy the language file");
 }
@@ -71,10 +71,14 @@ std::string TProgramDir::Setting(const std::string& key) const {
     return TIniFile(SettingsFileName()).ReadString(SettingsSection, key, "<missing>");
 }
 
-std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes) {
-    auto form = std::make_unique<TForm1>(boxes, [](int status) {
-        QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__, __LINE__);
-    });
+std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes, const TProgramDir& dir) {
+    auto form = std::make_unique<TForm1>(
+        boxes,
+        [](int status) {
+            QTest::qFail(qPrintable(QStringLiteral("the program ended with status %1").arg(status)), __FILE__,
+                         __LINE__);
+        },
+        dir.Handed());
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
@@ -237,7 +241,7 @@ void AnswerFileDialog(const QString& fileName, QString* offered) {
 
 std::unique_ptr<TForm1> TFormTest::StartEditing(const QByteArray& file) {
     Dir->Write(DataFile, file);
-    auto form = StartForm(Boxes);
+    auto form = StartForm(Boxes, *Dir);
     Button(*form, "szerkesztes")->click();
     return form;
 }

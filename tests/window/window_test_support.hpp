@@ -46,6 +46,12 @@ private:
 class TProgramDir {
 public:
     explicit TProgramDir(TDate today = TestToday);
+    // What the program's clock reads: midnight of today until the test sets another.
+    TClock Clock;
+    // The clock to hand the program: it reads Clock as the test last set it.
+    TClock Handed() const {
+        return [this] { return Clock(); };
+    }
     QString Path(const QString& name) const { return Dir.filePath(name); }
     std::string AnsiPath(const QString& name) const;
     void Write(const QString& name, const QByteArray& bytes) const;
@@ -81,7 +87,7 @@ private slots:
 };
 
 // Starts the real window and waits until it is active; ending the program fails the test.
-std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes);
+std::unique_ptr<TForm1> StartForm(TScriptedBoxes& boxes, const TProgramDir& dir);
 
 // A control of the window by the name the form gives it ("hetselect", "dsiplord").
 template <class T = QWidget> T* Find(const TForm1& form, const char* name) {

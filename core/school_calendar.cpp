@@ -97,7 +97,7 @@ TDayInfo TSchoolCalendar::Day(const TDate& date) const {
     TDayInfo day;
     day.Date = date;
     day.Weekday = IsoWeekday(date);
-    if (const TSchoolBreak* b = year->FirstDay <= date ? BreakOn(*year, date) : nullptr) day.BreakName = b->Name;
+    if (const TSchoolBreak* b = year->FirstDay <= date ? BreakOn(*year, date) : nullptr) day.BreakName = ShownBreakName(*b);
     if (IsSchoolDay(*year, date)) {
         const TMakeUpDay* makeUp = MakeUpOn(*year, date);
         day.SchoolDay = true;

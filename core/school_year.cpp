@@ -109,6 +109,12 @@ const TSchoolBreak* BreakOn(const TSchoolYear& year, const TDate& date) {
     return nullptr;
 }
 
+std::string ShownBreakName(const TSchoolBreak& b) {
+    const std::string suffix = " " + FormatIsoDate(b.Days.First);
+    if (b.Name.size() > suffix.size() && b.Name.ends_with(suffix)) return b.Name.substr(0, b.Name.size() - suffix.size());
+    return b.Name;
+}
+
 std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearProblem>& problems) {
     auto problem = [&](const char* section, std::string key, int row, TYearFault fault, std::string other = {}) {
         problems.push_back({section, std::move(key), row, fault, std::move(other)});

@@ -87,6 +87,9 @@ struct TYearProblem {
 std::optional<TSchoolYear> CheckSchoolYear(TSchoolYear year, std::vector<TYearProblem>& problems);
 // The break or day without teaching a date falls in; none outside every break.
 const TSchoolBreak* BreakOn(const TSchoolYear& year, const TDate& date);
+// The break's name as the window and the page show it. A holiday that comes twice a year
+// under one name is kept as "<name> <its first day>" (a key is unique); it shows as <name>.
+std::string ShownBreakName(const TSchoolBreak& b);
 
 extern const char* const SchoolYearFileName; // "tanev.ini"
 // The school-year file beside the data file; empty when there is no data file path.

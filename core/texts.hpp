@@ -164,6 +164,12 @@ enum class TText : TextId {
     WebSavedCopy = 176,    // a saved copy of the page: %1 days and %2 hours since it was published
     WebColumns = 177,      // the heads of the lessons' table, separated by |
     WebChanged = 178,      // beside a lesson changed for the day
+    // The dialogs' own words.
+    YearDiscardQuestion = 181,   // Escape in a school-year dialog with changes: throw them away?
+    ImportOverlapQuestion = 182, // %1 imported holidays fall in the school's own breaks (%2 them): leave them out?
+    ChooseFolderButton = 183,    // the "..." button beside a folder field, to screen readers
+    YearPageMakeUps = 184,       // the printed school year's column of make-up days
+    ShownWeekMonday = 185,       // a weekend or a break shows a week to come: %1 its Monday
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

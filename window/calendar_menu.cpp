@@ -5,6 +5,7 @@
 
 #include "calendar_export.hpp"
 #include "cp1250.hpp"
+#include "date_field.hpp"
 #include "day_changes.hpp"
 #include "dialog_names.hpp"
 #include "ini.hpp"
@@ -15,7 +16,6 @@
 #include "settings.hpp"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <ctime>
 #include <optional>
 
@@ -41,10 +42,8 @@ std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDa
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("CalendarRange"));
     dialog.setWindowTitle(title);
-    auto* lastDay = new QDateEdit(ToQDate(DefaultExportEnd(today)), &dialog);
+    auto* lastDay = new TDateField(ToQDate(DefaultExportEnd(today)), &dialog);
     lastDay->setObjectName(QStringLiteral("LastDay"));
-    lastDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    lastDay->setCalendarPopup(true);
     lastDay->setMinimumDate(ToQDate(today));
     lastDay->setMaximumDate(ToQDate(LastExportDay(today)));
     auto* label = PlainLabel(Text(TText::CalendarLastDay), &dialog);
@@ -56,6 +55,9 @@ std::optional<TRange> AskLastDay(QWidget* owner, const QString& title, const TDa
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // A day that is not a date, or is out of range, cannot be taken.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QObject::connect(lastDay, &QLineEdit::textChanged, ok, [ok, lastDay] { ok->setEnabled(lastDay->date().isValid()); });
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(label, lastDay);
     layout->addRow(wholeWeek);

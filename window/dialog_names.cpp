@@ -8,11 +8,14 @@ QString DialogTitle(QString itemCaption) {
     return itemCaption;
 }
 
+QString DocumentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
 QString SuggestedFile(const QString& title, const QString& suffix) {
     QString name = title;
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
     if (name.trimmed().isEmpty()) name = QStringLiteral("Pelvanto");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
+    return QDir(DocumentsFolder()).filePath(name + QLatin1Char('.') + suffix);
 }

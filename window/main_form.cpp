@@ -118,6 +118,8 @@ void TForm1::BuildControls() {
     hetl = label("hetl", 656, -8, QStringLiteral("A"), letterFont, Olive);
     Label9 = label("Label9", 2, -8, QStringLiteral("A"), letterFont, Olive);
     nyil = label("nyil", MarkerLeft, 216, QString(QChar(0x21D1)), MakeFont(Symbols, 32, true), Green);
+    // In the arrow's row, on days without the arrow.
+    hetkezdet = label("hetkezdet", 24, 222, QString(), MakeFont(Arial, 14, true), Olive);
     oramarker = Named(new TLessonMarker(this), "oramarker");
 
     // The grid's hidden headers size themselves in the font they are born with, which

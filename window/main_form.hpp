@@ -72,6 +72,7 @@ private:
     QLabel* hetl;
     QLabel* Label9;
     QLabel* nyil;
+    QLabel* hetkezdet;
     QLabel* l1;
     QLabel* l2;
     QLabel* l3;

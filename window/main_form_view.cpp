@@ -69,6 +69,11 @@ void TForm1::FormCreate() {
     if (marked) nyil->move((refresh.Day.LessonWeekday - 1) * ColumnPitch + MarkerLeft, nyil->y());
     nyil->setVisible(marked);
     nyil->setAccessibleName(FromAnsi(refresh.Texts[DayName(refresh.Day.Weekday)])); // not the arrow
+    // A weekend or a break shows a week to come, which the letter alone does not name.
+    const TDate& monday = refresh.Day.ShownMonday;
+    const bool ahead = MondayOf(refresh.Date) != monday;
+    SetCaption(hetkezdet, ahead ? FillIn(Text(TText::ShownWeekMonday), {FromAnsi(FormatIsoDate(monday))}) : QString());
+    hetkezdet->setVisible(ahead);
     setWindowTitle(FromAnsi(refresh.Title));
     ShowLetterChoice(refresh);
     MarkLesson(now);

@@ -8,6 +8,8 @@
 #include "qt_date.hpp"
 #include "refresh.hpp"
 
+#include <algorithm>
+
 TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
     const TWindowTexts texts = TWindowTexts::Read();
     const TDayInfo week = calendar.Day(today);
@@ -31,16 +33,24 @@ TPrintedYear YearOfPrint(const TSchoolCalendar& calendar, const TDate& today) {
         QStringLiteral("%1/%2").arg(year.FirstDay.Year).arg(year.LastDay.Year % 100, 2, 10, QLatin1Char('0'));
     printed.Heading = FillIn(labels.value(0), {years});
     printed.Date = ToQDate(today);
-    printed.Columns = labels.mid(1, 4);
+    printed.Columns = labels.mid(1, 4) << Text(TText::YearPageMakeUps);
     for (const TYearWeek& week : calendar.YearWeeks()) {
-        QStringList notes;
-        for (const std::string& name : week.Breaks) notes << FromAnsi(name);
+        QStringList breaks, makeUps;
+        for (const std::string& name : week.Breaks) {
+            const auto b = std::find_if(year.BreakDays.begin(), year.BreakDays.end(),
+                                        [&name](const TSchoolBreak& each) { return each.Name == name; });
+            breaks << (b == year.BreakDays.end()
+                           ? FromAnsi(name)
+                           : FromAnsi(ShownBreakName(*b)) + QStringLiteral(" (") +
+                                 FromAnsi(FormatDateSpan(b->Days)).replace(QStringLiteral(".."), QStringLiteral("\u2013")) +
+                                 QLatin1Char(')'));
+        }
         for (const TMakeUpDay& m : week.MakeUpDays)
-            notes << FromAnsi(FormatIsoDate(m.Date)) + QStringLiteral(" = ") + Text(DayName(m.Weekday)) +
-                         (m.Letter ? QStringLiteral(" ") + QLatin1Char(m.Letter) : QString());
+            makeUps << FromAnsi(FormatIsoDate(m.Date)) + QStringLiteral(" = ") + Text(DayName(m.Weekday)) +
+                           (m.Letter ? QStringLiteral(" ") + QLatin1Char(m.Letter) : QString());
         printed.Rows.append({FromAnsi(FormatIsoDate(week.Monday)), QString::number(week.IsoWeek),
                              week.Letter ? QString(QLatin1Char(week.Letter)) : QStringLiteral("\u2013"),
-                             notes.join(QStringLiteral(", "))});
+                             breaks.join(QStringLiteral(", ")), makeUps.join(QStringLiteral(", "))});
     }
     return printed;
 }

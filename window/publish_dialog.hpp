@@ -39,6 +39,7 @@ private:
     void SourceEdited();
     QLineEdit* Field;
     QLabel* Warning;
+    QWidget* WarningRow; // the warning and its icon
     QPushButton* Ok;
     bool Unsubscribe = false;
 };

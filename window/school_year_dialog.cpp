@@ -2,6 +2,7 @@
 #include "plain_text.hpp"
 
 #include "cp1250.hpp"
+#include "date_field.hpp"
 #include "ini.hpp"
 #include "dialog_names.hpp"
 #include "message_boxes.hpp"
@@ -9,7 +10,7 @@
 #include "safe_file.hpp"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,9 +19,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -77,23 +81,57 @@ enum TLabel {
 
 QString DateText(const TDate& d) { return FromAnsi(FormatIsoDate(d)); }
 
-// Date cells are typed in either form, or picked from a calendar that opens on the
-// cell's date, or else on today.
-class TDateDelegate : public QStyledItemDelegate {
+// Tab leaves the list, as it does everywhere else in the dialog: a cell being typed in
+// takes what was typed and hands the key on to the list, which passes focus on.
+// Ctrl+Tab and Ctrl+Shift+Tab move from cell to cell.
+class TCellDelegate : public QStyledItemDelegate {
 public:
-    TDateDelegate(const TDate& today, QObject* parent) : QStyledItemDelegate(parent), Today(ToQDate(today)) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && key->modifiers().testFlag(Qt::ControlModifier)) {
+                emit commitData(editor);
+                emit closeEditor(editor, key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier)
+                                             ? EditPreviousItem
+                                             : EditNextItem);
+                return true;
+            }
+            if (tab && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+                QWidget* list = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                if (list) {
+                    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                    QCoreApplication::sendEvent(list, &again);
+                }
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+// Date cells take what the dialog's date fields take; the calendar opens on the cell's
+// date, or else on today. A text that is no date stays as typed, so that OK names its
+// row instead of the cell quietly becoming another date.
+class TDateDelegate : public TCellDelegate {
+public:
+    TDateDelegate(const TDate& today, QObject* parent) : TCellDelegate(parent), Today(ToQDate(today)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* edit = new QDateEdit(parent);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setCalendarPopup(true);
-        return edit;
+        return new TDateField(Today, parent);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const std::optional<TDate> d = ParseDate(ToAnsi(index.data().toString()));
-        static_cast<QDateEdit*>(editor)->setDate(d ? ToQDate(*d) : Today);
+        static_cast<TDateField*>(editor)->setText(index.data().toString());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, DateText(FromQDate(static_cast<QDateEdit*>(editor)->date())));
+        auto* field = static_cast<TDateField*>(editor);
+        const QDate date = field->date();
+        model->setData(index, date.isValid() ? DateText(FromQDate(date)) : field->text().trimmed());
     }
 
 private:
@@ -101,9 +139,9 @@ private:
 };
 
 // A cell that takes one of a few texts.
-class TChoiceDelegate : public QStyledItemDelegate {
+class TChoiceDelegate : public TCellDelegate {
 public:
-    TChoiceDelegate(QStringList choices, QObject* parent) : QStyledItemDelegate(parent), Choices(std::move(choices)) {}
+    TChoiceDelegate(QStringList choices, QObject* parent) : TCellDelegate(parent), Choices(std::move(choices)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* box = new QComboBox(parent);
         box->addItems(Choices);
@@ -120,6 +158,9 @@ public:
 private:
     QStringList Choices;
 };
+
+// Rows that came from a calendar file, not typed by the school: the ones that give way.
+constexpr int ImportedRole = Qt::UserRole + 1;
 
 class TSchoolYearDialog : public QDialog {
 public:
@@ -169,19 +210,43 @@ public:
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        // The lists scroll, the buttons stay: at 200% on a full-HD screen the whole dialog is
+        // higher than the screen, and OK must stay in reach.
+        auto* page = new QWidget;
+        auto* content = new QVBoxLayout(page);
+        content->addLayout(form);
+        for (QTableWidget* table : {Breaks, MakeUps, Weeks}) content->addLayout(Lists.at(table));
+        content->addWidget(import, 0, Qt::AlignLeft);
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("YearPage"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(page);
+        scroll->setMinimumSize(std::min(page->sizeHint().width(), 300), 120);
         auto* layout = new QVBoxLayout(this);
-        layout->addLayout(form);
-        for (QTableWidget* table : {Breaks, MakeUps, Weeks}) layout->addLayout(Lists.at(table));
-        layout->addWidget(import, 0, Qt::AlignLeft);
+        layout->addWidget(scroll, 1);
         layout->addWidget(buttons);
+        FitOnScreen(page->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0));
+        Typing = State();
         FirstDay->setFocus();
+    }
+
+    // Escape, Cancel and the close button: rows typed are not thrown away unasked.
+    void reject() override {
+        if (State() != Typing && !Messages.Confirm(Text(TText::YearDiscardQuestion), TMessageBoxes::TAnswer::No))
+            return;
+        QDialog::reject();
     }
 
     void accept() override {
         std::vector<TYearProblem> problems;
         const std::optional<TSchoolYear> typed = Typed(problems);
         std::optional<TSchoolYear> checked;
-        if (typed && problems.empty()) checked = CheckSchoolYear(*typed, problems);
+        if (typed && problems.empty()) {
+            checked = CheckSchoolYear(*typed, problems);
+            if (!problems.empty() && GiveWay()) return accept();
+        }
         if (!problems.empty()) return Refuse(problems.front());
         try {
             WriteSchoolYear(Path, *checked);
@@ -196,14 +261,15 @@ private:
     TMessageBoxes& Messages;
     std::string Path;
     QStringList Labels, DayNames;
-    QDateEdit* FirstDay;
-    QDateEdit* LastDay;
+    TDateField* FirstDay;
+    TDateField* LastDay;
     QComboBox* FirstLetter;
     QComboBox* Rule;
     QTableWidget* Breaks;
     QTableWidget* MakeUps;
     QTableWidget* Weeks;
     std::map<QTableWidget*, QGridLayout*> Lists;
+    QStringList Typing; // what the dialog showed when it opened
 
     // The year in the file; without one (or with one that cannot be read), the year that
     // runs now (from July, the coming one): 1 September to the Friday before 15 June.
@@ -221,12 +287,29 @@ private:
         return year;
     }
 
-    QDateEdit* DateField(const char* name, const TDate& date) {
-        auto* edit = new QDateEdit(ToQDate(date), this);
+    TDateField* DateField(const char* name, const TDate& date) {
+        auto* edit = new TDateField(ToQDate(date), this);
         edit->setObjectName(QLatin1String(name));
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setCalendarPopup(true);
         return edit;
+    }
+
+    // As large as the content wants, but never larger than the screen it opens on.
+    void FitOnScreen(QSize wanted) {
+        wanted += QSize(40, 100); // margins and the button row
+        const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+        if (shown) wanted = wanted.boundedTo(shown->availableGeometry().size() * 9 / 10);
+        resize(wanted);
+    }
+
+    // Everything the user can change, to tell whether anything was.
+    QStringList State() const {
+        QStringList all{FirstDay->text(), LastDay->text(), FirstLetter->currentText(), Rule->currentText()};
+        for (const QTableWidget* table : {Breaks, MakeUps, Weeks}) {
+            all << QString::number(table->rowCount());
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column) all << Cell(table, row, column);
+        }
+        return all;
     }
 
     QComboBox* Choice(const char* name, const QStringList& items, bool second) {
@@ -257,9 +340,12 @@ private:
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setTabKeyNavigation(false); // Tab goes on to the buttons; arrows move in the list
+        table->setItemDelegate(new TCellDelegate(table));
         table->setEditTriggers(QAbstractItemView::AllEditTriggers);
         table->setMinimumWidth(480);
         table->setMinimumHeight(110);
+        // As high as its rows ask for, not a fixed screenful: a short list keeps the dialog small.
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         table->setAccessibleName(Labels[heading]);
         auto* caption = PlainLabel(Labels[heading], this);
         caption->setBuddy(table);
@@ -291,7 +377,7 @@ private:
 
     void AddEmptyRow(QTableWidget* table) {
         const QString first = DateText(FromQDate(FirstDay->date()));
-        if (table == Breaks) AddRowTo(table, {QString(), first, first});
+        if (table == Breaks) AddRowTo(table, {QString(), first, QString()}); // no end: one day
         if (table == MakeUps) AddRowTo(table, {first, DayNames.value(0), Labels[OwnWeekLetter]});
         if (table == Weeks) AddRowTo(table, {DateText(MondayOf(FromQDate(FirstDay->date()))), QStringLiteral("A")});
         table->setFocus();
@@ -306,6 +392,11 @@ private:
     // The year as typed. A cell that does not read is a problem of its row.
     std::optional<TSchoolYear> Typed(std::vector<TYearProblem>& problems) {
         TSchoolYear year;
+        for (TDateField* field : {FirstDay, LastDay})
+            if (!field->date().isValid()) {
+                problems.push_back({YearSection, field == FirstDay ? KeyFirstDay : KeyLastDay, -1, TYearFault::NotADate, {}});
+                return std::nullopt;
+            }
         year.FirstDay = FromQDate(FirstDay->date());
         year.LastDay = FromQDate(LastDay->date());
         year.FirstLetter = FirstLetter->currentIndex() == 1 ? 'B' : 'A';
@@ -313,7 +404,8 @@ private:
         for (int row = 0; row < Breaks->rowCount(); ++row) {
             const std::string name = ToAnsi(Cell(Breaks, row, 0));
             const std::optional<TDate> from = ParseDate(ToAnsi(Cell(Breaks, row, 1)));
-            const std::optional<TDate> to = ParseDate(ToAnsi(Cell(Breaks, row, 2)));
+            const QString end = Cell(Breaks, row, 2);
+            const std::optional<TDate> to = end.isEmpty() ? from : ParseDate(ToAnsi(end));
             if (!from || !to) {
                 problems.push_back({BreaksSection, name, row, TYearFault::NotADate, {}});
                 return std::nullopt;
@@ -356,26 +448,65 @@ private:
                               : problem.Section == MakeUpSection ? MakeUps
                               : problem.Section == WeeksSection  ? Weeks
                                                                  : nullptr;
+        TDateField* field = problem.Key == KeyFirstDay ? FirstDay : LastDay;
         QString where;
         if (table && problem.Row >= 0) {
             where = table->accessibleName() + QStringLiteral(", ") + QString::number(problem.Row + 1) +
                     QStringLiteral(". (") + FromAnsi(problem.Key) + QStringLiteral("): ");
         } else {
-            where = Labels[LastDayLabel] + QStringLiteral(": ");
+            where = field->accessibleName() + QStringLiteral(": ");
         }
         Messages.Error(where + YearFaultText(problem.Fault, problem.Other));
         if (table && problem.Row >= 0) {
             table->setFocus(Qt::OtherFocusReason);
             table->setCurrentCell(problem.Row, 0);
         } else {
-            LastDay->setFocus(Qt::OtherFocusReason);
+            field->setFocus(Qt::OtherFocusReason);
         }
     }
 
-    // All-day events of the year become breaks; a name already taken gets its date.
+    static std::optional<TDateSpan> RowDays(const QTableWidget* table, int row) {
+        const std::optional<TDate> from = ParseDate(ToAnsi(Cell(table, row, 1)));
+        const QString end = Cell(table, row, 2);
+        const std::optional<TDate> to = end.isEmpty() ? from : ParseDate(ToAnsi(end));
+        if (!from || !to) return std::nullopt;
+        return TDateSpan{*from, *to};
+    }
+
+    // Holidays read from a calendar file that fall in the school's own breaks give way to
+    // them, all at once on one question, instead of one refusal a row. True when rows went.
+    bool GiveWay() {
+        std::vector<int> school;
+        for (int row = 0; row < Breaks->rowCount(); ++row)
+            if (!Breaks->item(row, 0) || !Breaks->item(row, 0)->data(ImportedRole).toBool()) school.push_back(row);
+        QStringList names;
+        std::vector<int> overlapping;
+        for (int row = 0; row < Breaks->rowCount(); ++row) {
+            const QTableWidgetItem* name = Breaks->item(row, 0);
+            const std::optional<TDateSpan> days = RowDays(Breaks, row);
+            if (!name || !name->data(ImportedRole).toBool() || !days) continue;
+            for (int own : school) {
+                const std::optional<TDateSpan> ownDays = RowDays(Breaks, own);
+                if (ownDays && !(days->Last < ownDays->First) && !(ownDays->Last < days->First)) {
+                    overlapping.push_back(row);
+                    names << name->text() + QStringLiteral(" (") + Cell(Breaks, row, 1) + QLatin1Char(')');
+                    break;
+                }
+            }
+        }
+        if (overlapping.empty() ||
+            !Messages.Confirm(FillIn(Text(TText::ImportOverlapQuestion),
+                                     {QString::number(overlapping.size()), names.join(QStringLiteral(", "))})))
+            return false;
+        for (auto row = overlapping.rbegin(); row != overlapping.rend(); ++row) Breaks->removeRow(*row);
+        return true;
+    }
+
+    // All-day events of the year become breaks. A holiday the year has twice keeps its
+    // name, with its date added only to tell the two apart in the file; one already
+    // listed on the same days is not listed again.
     void ImportHolidays() {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QFileDialog dialog(this, DialogTitle(Text(TText::ImportCaption)), folder,
+        QFileDialog dialog(this, DialogTitle(Text(TText::ImportCaption)), DocumentsFolder(),
                            QStringLiteral("iCalendar (*.ics);;* (*)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted) return;
@@ -391,9 +522,18 @@ private:
                                                            told.Args.size() > 1 ? QString::fromLocal8Bit(told.Args[1].c_str())
                                                                                 : QString()}));
         }
-        const TDate first = FromQDate(FirstDay->date()), last = FromQDate(LastDay->date());
-        QStringList names;
-        for (int row = 0; row < Breaks->rowCount(); ++row) names << Cell(Breaks, row, 0).toCaseFolded();
+        const TDate first = FromQDate(FirstDay->date().isValid() ? FirstDay->date() : QDate(1601, 1, 1));
+        const TDate last = FromQDate(LastDay->date().isValid() ? LastDay->date() : QDate(9999, 12, 31));
+        QStringList keys, listed; // case-folded keys; "name|first|last" of each row
+        auto entry = [](const QString& name, const QString& from, const QString& to) {
+            return name.toCaseFolded() + QLatin1Char('|') + from + QLatin1Char('|') + to;
+        };
+        for (int row = 0; row < Breaks->rowCount(); ++row) {
+            keys << Cell(Breaks, row, 0).toCaseFolded();
+            if (const std::optional<TDateSpan> days = RowDays(Breaks, row))
+                listed << entry(FromAnsi(ShownBreakName({ToAnsi(Cell(Breaks, row, 0)), *days})),
+                                DateText(days->First), DateText(days->Last));
+        }
         int added = 0;
         for (const TAllDayEvent& event : AllDayEvents(bytes)) {
             if (event.Days.First < first || last < event.Days.Last) continue;
@@ -403,13 +543,18 @@ private:
                 .replace(QLatin1Char('['), QLatin1Char('('))
                 .replace(QLatin1Char(']'), QLatin1Char(')'));
             name = name.trimmed();
-            if (name.isEmpty() || names.contains(name.toCaseFolded()))
-                name = (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + DateText(event.Days.First);
-            names << name.toCaseFolded();
-            AddRowTo(Breaks, {name, DateText(event.Days.First), DateText(event.Days.Last)});
+            const QString from = DateText(event.Days.First), to = DateText(event.Days.Last);
+            if (listed.contains(entry(name, from, to))) continue;
+            listed << entry(name, from, to);
+            if (name.isEmpty() || keys.contains(name.toCaseFolded()))
+                name = (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + from;
+            keys << name.toCaseFolded();
+            AddRowTo(Breaks, {name, from, to});
+            Breaks->item(Breaks->rowCount() - 1, 0)->setData(ImportedRole, true);
             ++added;
         }
         Messages.Information(FillIn(Text(TText::ImportReport), {QString::number(added)}));
+        GiveWay();
     }
 };
 

@@ -161,8 +161,10 @@ private slots:
                 seen << control->objectName();
                 continue;
             }
-            // Nothing followed: the time of a publication and its check's mark are hidden, and silent.
-            if (control->objectName() == "Frissitve" || control->objectName() == "FrissitesHiba") {
+            // Nothing followed: the time of a publication and its check's mark are hidden, and silent;
+            // so is the note of a week to come on a school day.
+            if (control->objectName() == "Frissitve" || control->objectName() == "FrissitesHiba" ||
+                control->objectName() == "hetkezdet") {
                 QVERIFY(control->isHidden());
                 QCOMPARE(AccessibleName(control), QString());
                 seen << control->objectName();
@@ -186,7 +188,7 @@ private slots:
         QStringList controls{"menubutton", "hetselect",     "szerkesztes", "exitbutton", "BitBtn1",  "BitBtn2", "dsiplord", "hetl",
                              "Label9",        "nyil",        "l1",         "l2",       "l3",      "l4",       "l5",
                              "Label2",        "Label3",      "Label4",     "Label5",   "Label6",  "Label7",   "Label8",
-                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker", "Frissitve", "FrissitesHiba"};
+                             "ParosParatlan", "AParos",      "AParatlan",  "oramarker", "Frissitve", "FrissitesHiba", "hetkezdet"};
         seen.sort(); // every one was looked at
         controls.sort();
         QCOMPARE(seen, controls);

@@ -2,6 +2,7 @@
 // window left open that follows the clock across midnight.
 #include "window_test_support.hpp"
 
+#include "cp1250.hpp"
 #include "lesson_clock.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
@@ -190,6 +191,11 @@ private slots:
             QCOMPARE(TitleDay(*form), Lang(DayName(weekday)));
             QCOMPARE(ShownLetter(*form), QString::fromLatin1(letter));
             QCOMPARE(Label(*form, "nyil")->isHidden(), weekday > 5);
+            // The weekend shows the coming week, and names its Monday.
+            QLabel* ahead = Label(*form, "hetkezdet");
+            QCOMPARE(ahead->isVisible() ? ahead->text() : QString(),
+                     weekday > 5 ? FillIn(Lang(TText::ShownWeekMonday), {QString::fromStdString(FormatIsoDate(AddDays(date, 8 - weekday)))})
+                                 : QString());
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }

@@ -4,6 +4,7 @@
 
 #include "lesson_clock.hpp"
 #include "cp1250.hpp"
+#include "date_field.hpp"
 #include "lesson_marker.hpp"
 #include "lesson_times.hpp"
 #include "settings.hpp"
@@ -11,7 +12,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -77,7 +77,7 @@ struct TExportAnswers {
 };
 void AnswerExport(QObject* context, TExportAnswers& a) {
     AnswerDialog<QDialog>(context, [context, &a](QDialog* dialog) {
-        auto* lastDay = dialog->findChild<QDateEdit*>(QStringLiteral("LastDay"));
+        auto* lastDay = dialog->findChild<TDateField*>(QStringLiteral("LastDay"));
         if (!lastDay) return dialog->reject();
         a.OfferedDay = lastDay->date();
         a.EarliestDay = lastDay->minimumDate();

@@ -4,6 +4,7 @@
 #include "window_test_support.hpp"
 
 #include "cp1250.hpp"
+#include "date_field.hpp"
 #include "lesson_marker.hpp"
 #include "school_year.hpp"
 #include "settings.hpp"
@@ -11,8 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,6 +71,12 @@ int MarkedColumn(const TForm1& form) {
     return byArrow == byHead ? byArrow : -1;
 }
 
+// The dialog as the window the keys go to, as it is when the user opened it.
+void Activate(QWidget* dialog) {
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QApplication::activeWindow() == dialog);
+}
+
 bool LessonMarked(const TForm1& form) { return Find<TLessonMarker>(form, "oramarker")->isVisible(); }
 
 
@@ -118,21 +127,22 @@ private slots:
             const char* letters;
             int column; // marked as today, 0: none
             int iso;    // the week shown, by the wall calendar
+            const char* ahead; // the Monday the window names when it shows a week to come
         };
         const QString winter = FromAnsi("T\xE9li sz\xFCnet"), holiday = FromAnsi("Nemzeti \xFCnnep");
         auto day = [](int n) { return Lang("Magyar", DayName(n)); };
         const Day days[] = {
-            {{2026, 8, 20}, day(4), "AA", 0, 36}, // summer: the first week of the year
-            {{2026, 9, 1}, day(2), "AA", 2, 36},
-            {{2026, 12, 18}, day(5), "BA", 5, 51},
-            {{2026, 12, 19}, day(6), "BA", 1, 51}, // runs as Monday
-            {{2026, 12, 20}, day(7), "BB", 0, 1},
-            {{2026, 12, 23}, winter, "BB", 0, 1},
-            {{2027, 1, 1}, winter, "BB", 0, 1},
-            {{2027, 1, 4}, day(1), "BB", 1, 1}, // the week the school set
-            {{2027, 1, 11}, day(1), "AA", 1, 2},
-            {{2027, 3, 15}, holiday, "BB", 0, 11},
-            {{2027, 3, 16}, day(2), "BB", 2, 11},
+            {{2026, 8, 20}, day(4), "AA", 0, 36, "2026-08-31"}, // summer: the first week of the year
+            {{2026, 9, 1}, day(2), "AA", 2, 36, nullptr},
+            {{2026, 12, 18}, day(5), "BA", 5, 51, nullptr},
+            {{2026, 12, 19}, day(6), "BA", 1, 51, nullptr}, // runs as Monday
+            {{2026, 12, 20}, day(7), "BB", 0, 1, "2027-01-04"},
+            {{2026, 12, 23}, winter, "BB", 0, 1, "2027-01-04"},
+            {{2027, 1, 1}, winter, "BB", 0, 1, "2027-01-04"},
+            {{2027, 1, 4}, day(1), "BB", 1, 1, nullptr}, // the week the school set
+            {{2027, 1, 11}, day(1), "AA", 1, 2, nullptr},
+            {{2027, 3, 15}, holiday, "BB", 0, 11, nullptr}, // this week's: nothing to name
+            {{2027, 3, 16}, day(2), "BB", 2, 11, nullptr},
         };
         Time = {9, 10, 0};
         Dir->Write(DataFile, TwoWeekDataFile());
@@ -149,6 +159,9 @@ private slots:
             QVERIFY2(MarkedColumn(*form) == d.column, qPrintable(date));
             QVERIFY2(LessonMarked(*form) == (d.column != 0), qPrintable(date));
             QVERIFY2(TitleParity(*form) == Lang(d.iso % 2 ? TText::OddWeek : TText::EvenWeek), qPrintable(date));
+            QLabel* ahead = Label(*form, "hetkezdet");
+            QCOMPARE(ahead->isVisible() ? ahead->text() + " <- " + date : QString(),
+                     d.ahead ? FillIn(Lang(TText::ShownWeekMonday), {d.ahead}) + " <- " + date : QString());
         }
         QCOMPARE(Boxes.Asked, QStringList());
     }
@@ -244,9 +257,12 @@ private slots:
         QVERIFY2(LineWith(lines, "2026/27").contains(FromAnsi("tan\xE9v")), qPrintable(lines.join('\n')));
         QCOMPARE(LineWith(lines, "2026-08-31"), QStringLiteral("2026-08-31 36 A"));
         QCOMPARE(LineWith(lines, "2026-12-14"), "2026-12-14 51 A 2026-12-19 = " + Lang(DayName(1)));
-        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet"));
+        // The make-up day under its own head, not under the breaks'; each break with its dates.
+        QCOMPARE(LineWith(lines, Lang(TText::YearPageMakeUps)),
+                 FromAnsi("H\xE9tf\xF5 H\xE9t Bet\xFB Sz\xFCnetek ") + Lang(TText::YearPageMakeUps));
+        QCOMPARE(LineWith(lines, "2026-12-21"), QStringLiteral("2026-12-21 52 \u2013 Téli szünet (2026-12-21\u20132027-01-03)"));
         QCOMPARE(LineWith(lines, "2027-01-04"), QStringLiteral("2027-01-04 1 B"));
-        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep"));
+        QCOMPARE(LineWith(lines, "2027-03-15"), QStringLiteral("2027-03-15 11 B Nemzeti ünnep (2027-03-15)"));
         QCOMPARE(LineWith(lines, "2027-06-14"), QStringLiteral("2027-06-14 24 A"));
         int rows = 0;
         for (const QString& line : lines) rows += QRegularExpression("^\\s*20\\d\\d-\\d\\d-\\d\\d ").match(line).hasMatch();
@@ -257,7 +273,7 @@ private slots:
         MenuItem(*form, "TanevPdf1")->trigger();
         lines = PdfLines(Dir->Path("year.pdf"));
         QVERIFY2(LineWith(lines, "2026/27").startsWith(QStringLiteral("School year 2026/27")), qPrintable(lines.join('\n')));
-        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks"));
+        QCOMPARE(LineWith(lines, "Monday"), QStringLiteral("Monday Week Letter Breaks Make-up days"));
         QCOMPARE(LineWith(lines, "2026-12-14"), QStringLiteral("2026-12-14 51 A 2026-12-19 = Monday"));
     }
 
@@ -316,8 +332,8 @@ private slots:
         QString offered;
         AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("SchoolYear"));
-            auto* first = dialog->findChild<QDateEdit*>("FirstDay");
-            auto* last = dialog->findChild<QDateEdit*>("LastDay");
+            auto* first = dialog->findChild<TDateField*>("FirstDay");
+            auto* last = dialog->findChild<TDateField*>("LastDay");
             QVERIFY(first && last);
             QCOMPARE(first->date(), QDate(2026, 9, 1)); // the year that runs now
             QCOMPARE(first->accessibleName(), Text(TText::YearDialogLabels).section('|', 0, 0));
@@ -333,6 +349,7 @@ private slots:
             breaks->item(2, 0)->setText(QStringLiteral("Karácsony"));
             breaks->item(2, 1)->setText(QStringLiteral("2026.12.24."));
             breaks->item(2, 2)->setText(QStringLiteral("2026-12-26"));
+            Boxes.Answers = {false}; // the imported holiday does not give way: the overlap is named
             QMetaObject::invokeMethod(dialog, "accept");
             refused = Boxes.Asked;
             QVERIFY(dialog->isVisible());
@@ -344,17 +361,203 @@ private slots:
             QMetaObject::invokeMethod(dialog, "accept");
         });
         item->trigger();
-        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused.size(), 3);
         QCOMPARE(refused[0], "information: " + Worded(TText::ImportReport, {QStringLiteral("2")}));
-        QVERIFY2(refused[1].startsWith(QStringLiteral("error: ")) && refused[1].contains(QStringLiteral(", 3. (Karácsony)")) &&
-                     refused[1].contains(Worded(TText::FaultOverlap, {FromAnsi("T\xE9li sz\xFCnet")})),
-                 qPrintable(refused[1]));
+        QVERIFY2(refused[1].startsWith(QStringLiteral("confirm: ")), qPrintable(refused[1]));
+        QVERIFY2(refused[2].startsWith(QStringLiteral("error: ")) && refused[2].contains(QStringLiteral(", 3. (Karácsony)")) &&
+                     refused[2].contains(Worded(TText::FaultOverlap, {FromAnsi("T\xE9li sz\xFCnet")})),
+                 qPrintable(refused[2]));
         const TSchoolYearRead read = ReadSchoolYear(Dir->AnsiPath("tanev.ini"));
         QVERIFY(read.Year);
         QCOMPARE(read.Year->BreakDays.size(), std::size_t(2));
         QCOMPARE(read.Year->MakeUpDays.size(), std::size_t(1));
         QCOMPARE(read.Year->MakeUpDays[0].Weekday, 1);
         QCOMPARE(TitleDay(*form), FromAnsi("T\xE9li sz\xFCnet")); // shown at once
+    }
+
+    // The three forms of a date, typed key by key: into a field alone, into the year's
+    // first and last day, and into a new break's first day, whose end is left empty.
+    void datesAsTyped() {
+        const struct {
+            const char* Typed;
+            QDate Read;
+        } cases[] = {
+            {"2027-06-18", {2027, 6, 18}}, {"2027.06.18.", {2027, 6, 18}}, {"2027. 06. 18.", {2027, 6, 18}},
+            {"20270618", {2027, 6, 18}},   {"2027-13-01", {}},              {"2027-02-30", {}},
+            {"202706", {}},                {"18.06.2027", {}},
+        };
+        TDateField alone(QDate(2026, 9, 1), nullptr);
+        for (const auto& c : cases) {
+            alone.selectAll();
+            QTest::keyClicks(&alone, QString::fromLatin1(c.Typed));
+            QVERIFY2(alone.date() == c.Read, c.Typed);
+        }
+
+        SetNow({2026, 9, 1});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes, *Dir);
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            Activate(dialog);
+            auto type = [](QWidget* field, const char* text) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(text));
+            };
+            type(dialog->findChild<TDateField*>("FirstDay"), "2026-10-05");
+            type(dialog->findChild<TDateField*>("LastDay"), "20270618");
+            dialog->findChild<QPushButton*>("BreaksAdd")->click();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Oktober"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); // the next cell
+            auto* from = qobject_cast<TDateField*>(QApplication::focusWidget());
+            QVERIFY(from);
+            type(from, "2026-11-16");
+            QTest::keyClick(from, Qt::Key_Tab); // out of the list: the end stays empty
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        MenuItem(*form, "Tanev1")->trigger();
+        QCOMPARE(Boxes.Asked, QStringList());
+        const TSchoolYearRead read = ReadSchoolYear(Dir->AnsiPath("tanev.ini"));
+        QVERIFY(read.Year);
+        QCOMPARE(FormatIsoDate(read.Year->FirstDay), std::string("2026-10-05"));
+        QCOMPARE(FormatIsoDate(read.Year->LastDay), std::string("2027-06-18"));
+        QCOMPARE(read.Year->BreakDays.size(), std::size_t(1));
+        QCOMPARE(FormatDateSpan(read.Year->BreakDays[0].Days), std::string("2026-11-16"));
+    }
+
+    // Tab goes through the dialog and out of a filled list to OK; Ctrl+Tab moves between
+    // cells; Escape asks before changes are thrown away, and closes an unchanged dialog.
+    void keyboardThroughTheDialog() {
+        SetNow({2026, 9, 1});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Write("tanev.ini", YearFile(GoOn).replace("[Munkanapok]", "Tavaszi sz\xFCnet=2027-04-01..2027-04-06\r\n"
+                                                                       "Pihen\xF5nap=2026-11-02\r\n[Munkanapok]"));
+        const QByteArray before = Dir->Read("tanev.ini");
+        auto form = StartForm(Boxes, *Dir);
+        QStringList walked;
+        bool cellToCell = false;
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            Activate(dialog);
+            auto* breaks = dialog->findChild<QTableWidget*>("Breaks");
+            QCOMPARE(breaks->rowCount(), 5);
+            QWidget* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            dialog->findChild<QWidget*>("FirstDay")->setFocus();
+            for (int press = 0; press < 40 && QApplication::focusWidget() != ok; ++press) {
+                QWidget* at = QApplication::focusWidget();
+                while (at && (at->objectName().isEmpty() || at->objectName().startsWith("qt_"))) at = at->parentWidget();
+                walked << (at ? at->objectName() : QStringLiteral("?"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            walked << (QApplication::focusWidget() == ok ? QStringLiteral("OK") : QStringLiteral("not OK"));
+            // Into the list again, and from its first cell to the next with Ctrl+Tab.
+            breaks->setFocus();
+            breaks->setCurrentCell(0, 0);
+            breaks->edit(breaks->currentIndex());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            cellToCell = breaks->currentColumn() == 1 && breaks->isAncestorOf(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // the cell's editor closes
+            QVERIFY(dialog->isVisible());
+            QTest::keyClick(breaks, Qt::Key_Escape); // nothing changed: closes unasked
+        });
+        MenuItem(*form, "Tanev1")->trigger();
+        QCOMPARE(walked.join(' '), QStringLiteral("FirstDay LastDay FirstLetter BreakRule Breaks BreaksAdd BreaksRemove "
+                                                  "MakeUpDays MakeUpDaysAdd MakeUpDaysRemove WeekLetters WeekLettersAdd "
+                                                  "WeekLettersRemove ImportHolidays OK"));
+        QVERIFY(cellToCell);
+        QCOMPARE(Boxes.Asked, QStringList());
+
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            Activate(dialog);
+            dialog->findChild<QPushButton*>("BreaksAdd")->click();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tanitasi szunet"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Boxes.Answers = {false, true};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(dialog->isVisible()); // kept at No
+            QCOMPARE(dialog->findChild<QTableWidget*>("Breaks")->rowCount(), 6);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        });
+        MenuItem(*form, "Tanev1")->trigger();
+        QCOMPARE(Boxes.Asked, QStringList({"confirm: " + Lang(TText::YearDiscardQuestion),
+                                           "confirm: " + Lang(TText::YearDiscardQuestion)}));
+        QCOMPARE(Boxes.Defaults.value(0), TMessageBoxes::TAnswer::No);
+        QCOMPARE(Dir->Read("tanev.ini"), before);
+    }
+
+    // Holidays imported first and the school's breaks typed after: the holidays that fall
+    // in the breaks give way on one question; a holiday twice a year keeps its name.
+    void importedHolidaysGiveWay() {
+        SetNow({2026, 9, 1});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//HU\r\n";
+        const char* holidays[][2] = {{"20261023", "Nemzeti \xC3\xBCnnep"}, {"20261101", "Mindenszentek"},
+                                     {"20261225", "Kar\xC3\xA1" "csony"},   {"20261226", "Kar\xC3\xA1" "csony"},
+                                     {"20270101", "\xC3\x9Cj\xC3\xA9v"},   {"20270315", "Nemzeti \xC3\xBCnnep"}};
+        int uid = 0;
+        for (const auto& h : holidays)
+            ics += QByteArray("BEGIN:VEVENT\r\nUID:") + QByteArray::number(++uid) + "\r\nDTSTART;VALUE=DATE:" + h[0] +
+                   "\r\nSUMMARY:" + h[1] + "\r\nEND:VEVENT\r\n";
+        Dir->Write("holidays.ics", ics + "END:VCALENDAR\r\n");
+        auto form = StartForm(Boxes, *Dir);
+        int rowsAfterImport = 0, rowsAfterSecondImport = 0;
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            auto* breaks = dialog->findChild<QTableWidget*>("Breaks");
+            for (int i = 0; i < 2; ++i) { // the second time, nothing is listed twice
+                QString offered;
+                AnswerFileDialog(Dir->Path("holidays.ics"), &offered);
+                dialog->findChild<QPushButton*>("ImportHolidays")->click();
+                (i ? rowsAfterSecondImport : rowsAfterImport) = breaks->rowCount();
+            }
+            const QStringList own[] = {{FromAnsi("\xD5szi sz\xFCnet"), "2026-10-23", "2026-11-01"},
+                                       {FromAnsi("T\xE9li sz\xFCnet"), "2026-12-21", "2027-01-03"}};
+            for (const QStringList& row : own) {
+                dialog->findChild<QPushButton*>("BreaksAdd")->click();
+                for (int c = 0; c < 3; ++c) breaks->item(breaks->rowCount() - 1, c)->setText(row[c]);
+            }
+            Boxes.Answers = {true};
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        MenuItem(*form, "Tanev1")->trigger();
+        QCOMPARE(rowsAfterImport, 6);
+        QCOMPARE(rowsAfterSecondImport, 6);
+        QCOMPARE(Boxes.Asked.size(), 3);
+        QVERIFY2(Boxes.Asked[2].startsWith("confirm: ") &&
+                     Boxes.Asked[2].contains(QStringLiteral("5")) && Boxes.Asked[2].contains(QStringLiteral("Mindenszentek")),
+                 qPrintable(Boxes.Asked[2]));
+        const TSchoolYearRead read = ReadSchoolYear(Dir->AnsiPath("tanev.ini"));
+        QVERIFY(read.Year);
+        QStringList kept;
+        for (const TSchoolBreak& b : read.Year->BreakDays) kept << FromAnsi(b.Name);
+        QCOMPARE(kept, QStringList({FromAnsi("Nemzeti \xFCnnep 2027-03-15"), FromAnsi("\xD5szi sz\xFCnet"),
+                                    FromAnsi("T\xE9li sz\xFCnet")}));
+        SetNow({2027, 3, 15});
+        Tick(*form);
+        QCOMPARE(TitleDay(*form), FromAnsi("Nemzeti \xFCnnep"));
+    }
+
+    // However large the screen's fonts, the dialog fits the screen and OK is in sight.
+    void dialogFitsTheScreen() {
+        SetNow({2026, 9, 1});
+        Dir->Write(DataFile, TwoWeekDataFile());
+        Dir->Write("tanev.ini", YearFile(GoOn));
+        auto form = StartForm(Boxes, *Dir);
+        QRect shown, screen;
+        bool okInSight = false, importInSight = false;
+        AnswerDialog<QDialog>(form.get(), [&](QDialog* dialog) {
+            shown = dialog->frameGeometry();
+            screen = dialog->screen()->availableGeometry();
+            QWidget* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            okInSight = ok->isVisible() && dialog->rect().contains(QRect(ok->mapTo(dialog, QPoint()), ok->size()));
+            QWidget* import = dialog->findChild<QWidget*>("ImportHolidays");
+            import->setFocus(Qt::TabFocusReason);
+            dialog->findChild<QScrollArea*>("YearPage")->ensureWidgetVisible(import);
+            const QWidget* viewport = dialog->findChild<QScrollArea*>("YearPage")->viewport();
+            importInSight = viewport->rect().contains(QRect(import->mapTo(viewport, QPoint()), import->size()));
+        });
+        MenuItem(*form, "Tanev1")->trigger();
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(shown.width()).arg(shown.height())
+                                                        .arg(screen.width()).arg(screen.height())));
+        QVERIFY(okInSight);
+        QVERIFY(importInSight);
     }
 };
 

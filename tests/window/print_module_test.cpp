@@ -133,7 +133,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("not a library") << QString() << "invalid ELF header";
         QTest::newRow("another library") << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6"
-                                         << "undefined symbol: PelvantoPrintModule2"; // of another version, or none
+                                         << QStringLiteral("undefined symbol: ") + PrintModuleEntry; // of another version, or none
     }
     void foreignFiles() {
         QFETCH(QString, target);

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QApplication>
+#include <QLabel>
+#include <cmath>
 #include <optional>
 
 class PublishDialogTest : public QObject {
@@ -70,7 +73,61 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("K\u00F6zz\u00E9t\u00E9tel mapp\u00E1ba"));
     }
 
+    // The warning readable in a light and a dark scheme, shown in full above the buttons;
+    // a path of 60 characters and the title in view; each button named for itself.
+    void readableAndWideEnough() {
+        const QPalette before = QApplication::palette();
+        const QString path = QStringLiteral("/srv/iskola/tanari/orarendek/2026-27/9b-osztaly/kozzetett/xy");
+        QCOMPARE(path.size(), 60);
+        for (bool dark : {false, true}) {
+            QPalette scheme = before;
+            scheme.setColor(QPalette::Window, dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xEF, 0xEF, 0xEF));
+            scheme.setColor(QPalette::WindowText, dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x10, 0x10, 0x10));
+            scheme.setColor(QPalette::BrightText, QColor(0xFE, 0xFE, 0xFE));
+            QApplication::setPalette(scheme);
+            TSubscribeDialog dialog(nullptr, QString(), QString(), QString());
+            dialog.show();
+            QTest::keyClicks(dialog.SourceField(), QStringLiteral("http://intranet.iskola.example/orarend/"));
+            QLabel* warning = dialog.HttpWarning();
+            QVERIFY(warning->isVisible());
+            const double ratio = Contrast(warning->palette().color(warning->foregroundRole()),
+                                          dialog.palette().color(dialog.backgroundRole()));
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            // All of its lines above the buttons.
+            const QRect text(warning->mapTo(&dialog, QPoint()), QSize(warning->width(), warning->heightForWidth(warning->width())));
+            QVERIFY(warning->height() >= warning->heightForWidth(warning->width()));
+            QVERIFY(text.bottom() < dialog.OkButton()->mapTo(&dialog, QPoint()).y());
+            QVERIFY(dialog.rect().contains(QRect(dialog.OkButton()->mapTo(&dialog, QPoint()), dialog.OkButton()->size())));
+        }
+        QApplication::setPalette(before);
+
+        TPublishDialog publish(nullptr, path);
+        TSubscribeDialog subscribe(nullptr, path, QString(), QString());
+        for (QDialog* dialog : {static_cast<QDialog*>(&publish), static_cast<QDialog*>(&subscribe)}) {
+            dialog->show();
+            auto* field = dialog->findChild<QLineEdit*>();
+            QVERIFY(field->width() >= field->fontMetrics().horizontalAdvance(path));
+            QVERIFY(dialog->width() >= dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
+            QStringList names;
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                const QString name = b->accessibleName().isEmpty() ? b->text() : b->accessibleName();
+                QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(name));
+                names << name;
+            }
+            QVERIFY(names.contains(Text(TText::ChooseFolderButton)));
+        }
+    }
+
 private:
+    // WCAG's contrast ratio of two colours.
+    static double Contrast(const QColor& a, const QColor& b) {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
     std::optional<TProgramDir> Program;
 };
 

@@ -14,7 +14,7 @@ TProgramTexts Program{};
 QString TextOrBuiltIn(TText id) { return Program.TextOrBuiltIn(id); }
 QString FillIn(const QString& text, const QStringList& args) { return Program.FillIn(text, args); }
 
-extern "C" __attribute__((visibility("default"))) const TPrintModule* PelvantoPrintModule2(const TProgramTexts* texts) {
+extern "C" __attribute__((visibility("default"))) const TPrintModule* PELVANTO_PRINT_MODULE_ENTRY(const TProgramTexts* texts) {
     Program = *texts;
     static const TPrintModule module{PrintTimetable, SaveTimetablePdf, PrintSchoolYear, SaveSchoolYearPdf};
     return &module;

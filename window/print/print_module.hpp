@@ -28,7 +28,11 @@ struct TProgramTexts {
 // The module's one exported function, extern "C" const TPrintModule* (const TProgramTexts*).
 // Its number changes whenever the tables above, TPrintedPage or TPrintedYear change shape, so that a
 // module of another version is not found.
-inline constexpr char PrintModuleEntry[] = "PelvantoPrintModule2";
+// The module defines it by this one name, so that the two cannot drift apart.
+#define PELVANTO_PRINT_MODULE_ENTRY PelvantoPrintModule3
+#define PELVANTO_NAME_TEXT(name) #name
+#define PELVANTO_NAME_OF(name) PELVANTO_NAME_TEXT(name)
+inline constexpr char PrintModuleEntry[] = PELVANTO_NAME_OF(PELVANTO_PRINT_MODULE_ENTRY);
 inline constexpr char PrintModuleFile[] = "pelvanto-print.so";
 
 // Loads the module from the program's folder (programDir, an absolute path): beside the

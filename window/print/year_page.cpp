@@ -53,8 +53,10 @@ bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year) {
     painter.drawText(QPointF(area.right() - QFontMetricsF(dateFont, &device).horizontalAdvance(date), titleBaseline),
                      date);
 
-    // Monday's date, the week number and the letter take what they need; the breaks the rest.
-    const double widths[] = {area.width() * 0.2, area.width() * 0.1, area.width() * 0.1, area.width() * 0.6};
+    // Monday's date, the week number and the letter take what they need; the breaks and
+    // the make-up days the rest.
+    const double widths[] = {area.width() * 0.15, area.width() * 0.07, area.width() * 0.07, area.width() * 0.45,
+                             area.width() * 0.26};
     const double padding = rowHeight * 0.25;
     const double top = area.top() + topLine * 1.5;
     const QFont headFont = PageFont(rowHeight * 0.55, true);
@@ -62,7 +64,7 @@ bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year) {
     auto drawRow = [&](int index, const QStringList& cells, const QFont& font) {
         const double rowTop = top + rowHeight * index;
         double x = area.left();
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 5; ++c) {
             DrawFitted(painter, x + padding, Baseline(font, &device, rowTop, rowHeight), widths[c] - 2 * padding,
                        cells.value(c), font);
             x += widths[c];
@@ -71,7 +73,7 @@ bool PaintYearPage(QPaintDevice& device, const TPrintedYear& year) {
     drawRow(0, year.Columns, headFont);
     for (int i = 0; i < year.Rows.size(); ++i) {
         const TPrintedYear::TRow& row = year.Rows[i];
-        drawRow(i + 1, {row.Monday, row.Week, row.Letter, row.Breaks}, rowFont);
+        drawRow(i + 1, {row.Monday, row.Week, row.Letter, row.Breaks, row.MakeUps}, rowFont);
     }
     QPen pen(PrintLine);
     pen.setWidthF(std::max(1.0, rowHeight * 0.03));

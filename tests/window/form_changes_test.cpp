@@ -236,6 +236,31 @@ private slots:
         QCOMPARE(Boxes.Asked, QStringList());
     }
 
+    // The change is for the cell the user sees selected, however it was chosen: a cell
+    // clicked with the mouse, then F2 or the menu item.
+    void forTheCellClicked() {
+        Start();
+        SetNow(Tuesday);
+        auto form = StartForm(Boxes, *Dir);
+        for (const int day : {0, 2, 4}) {
+            QTest::mouseClick(Grid(*form)->viewport(), Qt::LeftButton, {}, Grid(*form)->CellRect(day, 1).center());
+            for (const bool byMenu : {false, true}) {
+                QStringList dates;
+                AnswerDialog<TDayChangeDialog>(form.get(), [&dates](TDayChangeDialog* dialog) {
+                    auto* box = dialog->findChild<QComboBox*>(QStringLiteral("Date"));
+                    for (int i = 0; i < box->count(); ++i) dates << box->itemText(i);
+                    dialog->reject();
+                });
+                if (byMenu)
+                    MenuItem(*form, "DayChange1")->trigger();
+                else
+                    PressF2(*form);
+                QVERIFY2(dates.value(0).contains(Lang(DayName(day + 1))), qPrintable(dates.join(", ")));
+            }
+        }
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
     // A file with more bad lines than a box can hold names the first ten and counts the rest.
     void manyBadLinesAreCounted() {
         Start();

@@ -317,6 +317,13 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
             Qt::QueuedConnection);
 }
 
+// A click chooses the cell, also in a window that is not active yet: the cell put aside
+// while another control had the focus no longer stands for the keyboard's.
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    Parked = QPersistentModelIndex();
+    QTableWidget::mousePressEvent(event);
+}
+
 // Qt's table view numbers the cells in these events as if the hidden headers were
 // there; the grid's accessible table numbers them without (see grid_accessible.hpp).
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

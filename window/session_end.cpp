@@ -1,6 +1,7 @@
 #include "session_end.hpp"
 
 #include "main_form.hpp"
+#include "start_up.hpp"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -29,6 +30,7 @@ void PassSignalOn(int signal) {
 
 void EndBySignal(int signal) {
     if (Watched) Watched->KeepTyping();
+    UnmarkBackgroundProgram(); // a logout's SIGTERM must not leave a mark for the next start
     std::signal(signal, SIG_DFL);
     std::raise(signal); // ends as the signal would have, for whoever waits on us
 }
@@ -36,6 +38,7 @@ void EndBySignal(int signal) {
 // Qt's X11 connection calls exit() when the display is lost.
 void KeepTypingAtExit() {
     if (Watched) Watched->KeepTyping();
+    UnmarkBackgroundProgram();
 }
 
 } // namespace

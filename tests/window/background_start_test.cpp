@@ -1,6 +1,6 @@
 // The real program started in the background twice, on an X server and a session bus of
 // the test's own: the second start leaves the first in the background, and a normal start
-// has the first show its one window.
+// has the first show its one window; ended by a signal, the first leaves no mark.
 #include "session_bus.hpp"
 #include "window_test_support.hpp"
 
@@ -112,6 +112,13 @@ private slots:
         QVERIFY2(shown.first().first.endsWith(QLatin1String("(c) Pelvanto")), qPrintable(shown.first().first));
         QCOMPARE(shown.first().second, first.Process.processId());
         QCOMPARE(first.Process.state(), QProcess::Running);
+
+        // Ended by SIGTERM, as at a logout, it takes its mark with it.
+        const QString mark = QDir(home.path()).filePath(QStringLiteral("pelvanto-background"));
+        QVERIFY(QFile::exists(mark));
+        first.Process.terminate();
+        QVERIFY(first.Process.waitForFinished(10000));
+        QVERIFY(!QFile::exists(mark));
     }
 };
 

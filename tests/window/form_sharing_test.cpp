@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -212,6 +213,43 @@ private slots:
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
+    }
+
+    // On the very first start the window waits in edit mode for a timetable to be typed;
+    // subscribing instead checks at once and shows the publication, with no question
+    // about the empty grid nobody typed in.
+    void subscribesOnTheFirstStart_data() {
+        QTest::addColumn<bool>("address");
+        QTest::newRow("folder") << false;
+        QTest::newRow("address") << true;
+    }
+    void subscribesOnTheFirstStart() {
+        QFETCH(bool, address);
+        std::optional<TServer> server;
+        QString source = Dir->Path("school");
+        if (address) {
+            server.emplace();
+            QDir().mkpath(server->Path(QStringLiteral("www/pub")));
+            Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files(SecondTimetable()), FirstTime);
+            source = server->Address(QStringLiteral("pub/"));
+        } else {
+            QDir().mkpath(source);
+            Publish(QFile::encodeName(source).toStdString(), Files(SecondTimetable()), FirstTime);
+        }
+        auto form = StartForm(Boxes, *Dir);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(Boxes.Asked, QStringList{"information: " + Lang(TText::DataFileMissing) + "\r" + Lang(TText::DataFileMissingHint)});
+        AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
+            dialog->SourceField()->setText(source);
+            dialog->accept();
+        });
+        MenuItem(*form, "Feliratkozas1")->trigger();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY(!QFile::exists(Dir->Path(DataFile))); // nothing written in the user's name
+        if (server) QCOMPARE(server->Requests().size(), 2); // the manifest and the timetable, at once
     }
 
     // While following, the menu checks at once, without waiting for the timer, and the

@@ -70,6 +70,15 @@ QString FirstOf(const QByteArray& file, const TForm1& form) {
 // Starts the next check at once, as the 15-minute timer would.
 void CheckNow(TForm1& form) { Find<QTimer>(form, "FollowTimer")->start(0); }
 
+// The subscribe dialog's unsubscribe button, from the menu.
+void Unsubscribe(TForm1& form) {
+    AnswerDialog<TSubscribeDialog>(&form, [](TSubscribeDialog* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
+    });
+    MenuItem(form, "Feliratkozas1")->trigger();
+}
+
 QString Updated(std::time_t when) {
     return FillIn(Lang(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(when))});
 }
@@ -203,11 +212,7 @@ private slots:
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime + 1800));
 
-        AnswerDialog<TSubscribeDialog>(form.get(), [](TSubscribeDialog* dialog) {
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
-        });
-        MenuItem(*form, "Feliratkozas1")->trigger();
+        Unsubscribe(*form);
         QCOMPARE(Dir->Read(DataFile), ThirdTimetable());
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
@@ -312,11 +317,7 @@ private slots:
         QTRY_VERIFY(!MondayFirst(*form).isEmpty());
 
         Boxes.Answers = {keep};
-        AnswerDialog<TSubscribeDialog>(form.get(), [](TSubscribeDialog* dialog) {
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
-        });
-        MenuItem(*form, "Feliratkozas1")->trigger();
+        Unsubscribe(*form);
         QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::KeepChangesQuestion)});
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         QCOMPARE(Dir->Read(DataFile), TwoWeekDataFile());

@@ -107,8 +107,10 @@ void SetDayChange(const std::string& file, const TDate& date, int lesson, const 
         for (const auto& c : it->second) any = any || c.has_value();
         it = !any || DayNumber(it->first) < oldest ? days.erase(it) : std::next(it);
     }
-    TIniFile(file).WriteWhole(FileText(days));
+    SaveDayChanges(file, days);
 }
+
+void SaveDayChanges(const std::string& file, const TDayChangeMap& days) { TIniFile(file).WriteWhole(FileText(days)); }
 
 std::string ProblemText(const TChangeProblem& problem) {
     TText why = TText::BadChangeDate;

@@ -54,6 +54,9 @@ std::optional<std::string> ChangeOf(const TDayChangeMap& days, const TDate& date
 void SetDayChange(const std::string& file, const TDate& date, int lesson, const std::optional<std::string>& text,
                   const TDate& today);
 
+// Writes these changes as the whole file, with the safe save; throws EIniFileException.
+void SaveDayChanges(const std::string& file, const TDayChangeMap& days);
+
 // How long a change is kept after its date.
 constexpr int DayChangeKeptDays = 30;
 

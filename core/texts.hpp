@@ -170,6 +170,10 @@ enum class TText : TextId {
     ChooseFolderButton = 183,    // the "..." button beside a folder field, to screen readers
     YearPageMakeUps = 184,       // the printed school year's column of make-up days
     ShownWeekMonday = 185,       // a weekend or a break shows a week to come: %1 its Monday
+    // Following a publication.
+    CheckNowCaption = 190,       // the menu item that checks the publication followed at once
+    LastCheckedAt = 191,         // %1 when the publication followed was last checked
+    KeepChangesQuestion = 192,   // unsubscribing: keep the publication's day changes as the user's own?
 };
 
 // The day name of an ISO weekday, Monday = 1 .. Sunday = 7.

@@ -80,6 +80,17 @@ void TEditor::Leave() {
     UpdateKeptCalendar(Handlers.Messages, Document, now); // the timetable, the letters or the parity may be new
 }
 
+bool TEditor::DropUntouched() {
+    if (!Edit || Edit->Modified) return false;
+    const TTimetable work = View.WithGrid(Edit->Work);
+    if (!IsWeekEmpty(work, 'A') || !IsWeekEmpty(work, 'B')) return false;
+    const std::unique_ptr<TEditSession> ended = std::move(Edit);
+    View.ShowEditControls(false);
+    Window->setWindowTitle(Text(TText::ProgramTitle));
+    ended->DropRecovery();
+    return true;
+}
+
 void TEditor::ShowOtherWeek() {
     const char other = OtherWeek(View.ShownWeek());
     if (!Edit) return View.ShowWeek(other, Document.Stored);

@@ -51,6 +51,9 @@ public:
     // Asks whether to save what was typed; stays in edit mode when the save fails or the
     // user keeps the edit.
     void Leave();
+    // Ends an edit that holds nothing, neither typed nor stored (the first start's empty
+    // grid), without asking; false, and the edit stays, otherwise.
+    bool DropUntouched();
     // The week button: the grid's typing goes into the working copy first.
     void ShowOtherWeek();
     void CopyWeek(char from, char to); // the copy buttons

@@ -27,7 +27,8 @@
 #include <QRadioButton>
 
 void TForm1::FormCreate() {
-    if (InEditMode()) return;
+    // A timetable followed is not typed here: the first start's empty edit gives way to it.
+    if (InEditMode() && !(Sharing->Following() && Editor->DropUntouched())) return;
     // One moment for the whole refresh, so that a refresh crossing midnight agrees with
     // itself. Taken as shown even if the refresh fails, so that the clock brings a failure once.
     const TMoment now = Clock();

@@ -94,7 +94,7 @@ QMenu* TMenuActions::Menu() {
     PopupMenu1->addSeparator();
     PopupMenu1->addActions({Nyomtatas1, PdfMentes1, Naptar1, KeptCalendar1, TanevNyomtatas1, TanevPdf1});
     PopupMenu1->addSeparator();
-    PopupMenu1->addActions({Sharing.PublishItem(), Sharing.FollowItem()});
+    PopupMenu1->addActions({Sharing.PublishItem(), Sharing.FollowItem(), Sharing.CheckNowItem()});
     PopupMenu1->addSeparator();
     StartAtLogin1 = PopupMenu1->addAction(Text(TText::StartAtLogin));
     StartAtLogin1->setObjectName(QStringLiteral("StartAtLogin1"));

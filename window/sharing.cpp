@@ -5,6 +5,7 @@
 #include "calendar_export.hpp"
 #include "calendar_menu.hpp"
 #include "cp1250.hpp"
+#include "day_changes.hpp"
 #include "handlers.hpp"
 #include "looks.hpp"
 #include "message_boxes.hpp"
@@ -78,6 +79,8 @@ TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& docume
     };
     Kozzetetel1 = item("Kozzetetel1", TText::PublishCaption, &TSharing::PublishClick);
     Feliratkozas1 = item("Feliratkozas1", TText::SubscribeCaption, &TSharing::FollowClick);
+    FrissitesMost1 = item("FrissitesMost1", TText::CheckNowCaption, &TSharing::CheckNowClick);
+    FrissitesMost1->setVisible(false);
 
     // Beside the exit button, where the copy button stands in edit mode, which a followed
     // timetable never enters.
@@ -107,6 +110,7 @@ TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& docume
 void TSharing::ShowTexts() {
     Kozzetetel1->setText(Text(TText::PublishCaption));
     Feliratkozas1->setText(Text(TText::SubscribeCaption));
+    FrissitesMost1->setText(Text(TText::CheckNowCaption));
 }
 
 // An unreadable state file counts as following nothing: the user's own timetable shows.
@@ -133,12 +137,18 @@ void TSharing::ShowFollowed() {
     else if (!following)
         FollowTimer->stop();
     Frissitve->setVisible(following);
+    FrissitesMost1->setVisible(following);
     if (!following) {
         Frissitve->clear();
+        Frissitve->setToolTip(QString());
         return ShowMark(FrissitesHiba, QString());
     }
     const QString updated = UpdatedText(Subscription);
     Frissitve->setText(updated.isEmpty() ? Text(TText::NoPublicationYet) : updated);
+    // Whether a publication the window does not show yet was looked for, and when.
+    const QString checked =
+        LastChecked ? FillIn(Text(TText::LastCheckedAt), {QString::fromStdString(LocalMinuteText(LastChecked))}) : QString();
+    Frissitve->setToolTip(PlainToolTip(checked.isEmpty() ? Frissitve->text() : Frissitve->text() + '\n' + checked));
     ShowMark(FrissitesHiba, CheckFailedText(Subscription));
 }
 
@@ -160,11 +170,13 @@ void TSharing::Check(const TMoment& now) {
     CheckedOn = now.Date;
     FollowTimer->start(CheckInterval); // the next one a whole interval after this one
     QPointer<TSharing> sharing(this);
+    const std::time_t started = LocalSeconds(now);
     try {
-        CheckSubscription(Subscription, LocalSeconds(now), [sharing](const TCheckOutcome& outcome) {
+        CheckSubscription(Subscription, started, [sharing, started](const TCheckOutcome& outcome) {
             if (!sharing) return;
             if (!outcome.Late) { // a late one is of a check already over
                 sharing->CheckRunning = false;
+                sharing->LastChecked = started;
                 // Unless another check has started by then, which stands for the one asked for.
                 if (sharing->CheckAgain) QTimer::singleShot(0, sharing, [sharing] {
                     if (sharing && sharing->CheckAgain) sharing->Check(sharing->Now());
@@ -224,6 +236,12 @@ void TSharing::FollowClick() {
                             CheckFailedText(Subscription));
     const int answer = dialog.exec();
     if (dialog.Unsubscribing()) {
+        // The publication's changes of single days are kept only when asked, with the
+        // user's own over them as the window showed them.
+        const bool published = !Document.FollowedSet.empty() &&
+                               !ReadDayChanges(JoinPath(Document.FollowedSet, PublishedChanges)).Days.empty();
+        if (published && Handlers.Messages.Confirm(Text(TText::KeepChangesQuestion)))
+            SaveDayChanges(DayChangesFile(Document.DataFile()), Document.DayChanges());
         // The publication's timetable, and its school year when it had one, become the user's own.
         Subscription.Unsubscribe({{PublishedTimetable, Document.DataFile()}, {PublishedYear, SchoolYearPath(Document.DataFile())}});
         return Handlers.RequestRefresh();

@@ -8,6 +8,7 @@
 #include "publication.hpp"
 
 #include <QObject>
+#include <ctime>
 #include <string>
 
 class QAction;
@@ -24,6 +25,7 @@ public:
 
     QAction* PublishItem() const { return Kozzetetel1; }
     QAction* FollowItem() const { return Feliratkozas1; }
+    QAction* CheckNowItem() const { return FrissitesMost1; }
     void ShowTexts();
     // Reads which publication the user follows: its set in use, empty when none.
     std::string FollowedSet();
@@ -49,6 +51,7 @@ private:
     TClock Now;
     QAction* Kozzetetel1;    // publish to a folder
     QAction* Feliratkozas1;  // follow a publication
+    QAction* FrissitesMost1; // check the publication followed at once
     QLabel* Frissitve;       // when the publication in use was published
     QLabel* FrissitesHiba;   // a failed check's quiet mark, the failure its tool tip
     QTimer* FollowTimer;     // runs while the user follows a publication
@@ -59,6 +62,8 @@ private:
     bool UntrustedFolderToldOf = false; // a subscription folder not the user's own was reported
     bool NewPublication = false; // taken, not yet shown
     TDate CheckedOn{};           // the date of the last check
+    std::time_t LastChecked = 0; // when the last check that ended started; 0: none yet
     void PublishClick();
     void FollowClick();
+    void CheckNowClick() { Check(Now()); }
 };

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,15 @@ QString FirstOf(const QByteArray& file, const TForm1& form) {
 
 // Starts the next check at once, as the 15-minute timer would.
 void CheckNow(TForm1& form) { Find<QTimer>(form, "FollowTimer")->start(0); }
+
+// The subscribe dialog's unsubscribe button, from the menu.
+void Unsubscribe(TForm1& form) {
+    AnswerDialog<TSubscribeDialog>(&form, [](TSubscribeDialog* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
+    });
+    MenuItem(form, "Feliratkozas1")->trigger();
+}
 
 QString Updated(std::time_t when) {
     return FillIn(Lang(TText::UpdatedAt), {QString::fromStdString(LocalMinuteText(when))});
@@ -202,16 +212,126 @@ private slots:
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QCOMPARE(Label(*form, "Frissitve")->text(), Updated(SecondTime + 1800));
 
-        AnswerDialog<TSubscribeDialog>(form.get(), [](TSubscribeDialog* dialog) {
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text() == Lang(TText::UnsubscribeCaption)) button->click();
-        });
-        MenuItem(*form, "Feliratkozas1")->trigger();
+        Unsubscribe(*form);
         QCOMPARE(Dir->Read(DataFile), ThirdTimetable());
         QVERIFY(!Label(*form, "Frissitve")->isVisible());
         QVERIFY(!Find<QTimer>(*form, "FollowTimer")->isActive());
         Button(*form, "szerkesztes")->click();
         QCOMPARE(Mode(*form), QStringLiteral("editing"));
+    }
+
+    // On the very first start the window waits in edit mode for a timetable to be typed;
+    // subscribing instead checks at once and shows the publication, with no question
+    // about the empty grid nobody typed in.
+    void subscribesOnTheFirstStart_data() {
+        QTest::addColumn<bool>("address");
+        QTest::newRow("folder") << false;
+        QTest::newRow("address") << true;
+    }
+    void subscribesOnTheFirstStart() {
+        QFETCH(bool, address);
+        std::optional<TServer> server;
+        QString source = Dir->Path("school");
+        if (address) {
+            server.emplace();
+            QDir().mkpath(server->Path(QStringLiteral("www/pub")));
+            Publish(server->Path(QStringLiteral("www/pub")).toStdString(), Files(SecondTimetable()), FirstTime);
+            source = server->Address(QStringLiteral("pub/"));
+        } else {
+            QDir().mkpath(source);
+            Publish(QFile::encodeName(source).toStdString(), Files(SecondTimetable()), FirstTime);
+        }
+        auto form = StartForm(Boxes, *Dir);
+        QCOMPARE(Mode(*form), QStringLiteral("editing"));
+        QCOMPARE(Boxes.Asked, QStringList{"information: " + Lang(TText::DataFileMissing) + "\r" + Lang(TText::DataFileMissingHint)});
+        AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
+            dialog->SourceField()->setText(source);
+            dialog->accept();
+        });
+        MenuItem(*form, "Feliratkozas1")->trigger();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QCOMPARE(Mode(*form), QStringLiteral("viewing"));
+        QCOMPARE(Label(*form, "Frissitve")->text(), Updated(FirstTime));
+        QCOMPARE(Boxes.Asked.size(), 1);
+        QVERIFY(!QFile::exists(Dir->Path(DataFile))); // nothing written in the user's name
+        if (server) QCOMPARE(server->Requests().size(), 2); // the manifest and the timetable, at once
+    }
+
+    // While following, the menu checks at once, without waiting for the timer, and the
+    // label's tool tip tells when the publication was last looked for beside its own time.
+    void checksNowFromTheMenu() {
+        const QString folder = Dir->Path("school");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(), Files(TwoWeekDataFile()), FirstTime);
+        Dir->Write(DataFile, FilledDataFile());
+        auto form = StartForm(Boxes, *Dir);
+        QAction* checkNow = MenuItem(*form, "FrissitesMost1");
+        QVERIFY(!checkNow->isVisible());
+        QCOMPARE(checkNow->text(), Lang(TText::CheckNowCaption));
+
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        MenuItem(*form, "Angol1")->trigger(); // a refresh reads the subscription
+        QVERIFY(checkNow->isVisible());
+        QCOMPARE(checkNow->text(), Lang("English", TText::CheckNowCaption));
+        MenuItem(*form, "Magyar1")->trigger();
+        checkNow->trigger();
+        QTRY_COMPARE(MondayFirst(*form), FirstOf(TwoWeekDataFile(), *form));
+        const auto checkedAt = [](const TMoment& moment) {
+            return FillIn(Lang(TText::LastCheckedAt), {QString::fromStdString(LocalMinuteText(LocalSeconds(moment)))});
+        };
+        const TMoment first = Dir->Clock();
+        QCOMPARE(ShownAsToolTip(Label(*form, "Frissitve")->toolTip()), Updated(FirstTime) + "\n" + checkedAt(first));
+
+        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), SecondTime);
+        const TMoment later{first.Date, {first.Time.Hour, (first.Time.Minute + 7) % 60, 0}};
+        Dir->Clock = [later] { return later; };
+        QVERIFY(Find<QTimer>(*form, "FollowTimer")->remainingTime() > 60 * 1000); // not the timer's doing
+        checkNow->trigger();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QCOMPARE(ShownAsToolTip(Label(*form, "Frissitve")->toolTip()), Updated(SecondTime) + "\n" + checkedAt(later));
+        // Nothing new: the check is still told by its time.
+        const TMoment latest{first.Date, {first.Time.Hour, (first.Time.Minute + 9) % 60, 0}};
+        Dir->Clock = [latest] { return latest; };
+        checkNow->trigger();
+        QTRY_COMPARE(ShownAsToolTip(Label(*form, "Frissitve")->toolTip()), Updated(SecondTime) + "\n" + checkedAt(latest));
+        QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+    // Unsubscribing asks whether the publication's changes of single days stay: Yes keeps
+    // them beside the user's own, which win; No leaves the user's own alone.
+    void unsubscribingAsksToKeepTheChanges_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void unsubscribingAsksToKeepTheChanges() {
+        QFETCH(bool, keep);
+        const QString folder = Dir->Path("school");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(),
+                Files(TwoWeekDataFile(), "[2025-01-15]\r\n1=Kirandulas\r\n2=Tesi\r\n[2025-01-16]\r\n3=\r\n"), FirstTime);
+        Dir->Write(DataFile, FilledDataFile());
+        Dir->Write(DayChangesName, "[2025-01-15]\r\n2=Sajat\r\n");
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        auto form = StartForm(Boxes, *Dir);
+        QTRY_VERIFY(!MondayFirst(*form).isEmpty());
+
+        Boxes.Answers = {keep};
+        Unsubscribe(*form);
+        QCOMPARE(Boxes.Asked, QStringList{QStringLiteral("confirm: ") + Lang(TText::KeepChangesQuestion)});
+        QVERIFY(!Label(*form, "Frissitve")->isVisible());
+        QCOMPARE(Dir->Read(DataFile), TwoWeekDataFile());
+        const TDayChangeMap shown = form->Document().DayChanges();
+        const TDayChangeMap stored = ReadDayChanges(Dir->AnsiPath(DayChangesName)).Days;
+        QCOMPARE(shown, stored);
+        QCOMPARE(stored.at(TestToday)[1].value_or("-"), std::string("Sajat"));
+        if (keep) {
+            QCOMPARE(stored.at(TestToday)[0].value_or("-"), std::string("Kirandulas"));
+            QCOMPARE(stored.at(TDate{2025, 1, 16})[2].value_or("-"), std::string()); // a cancelled lesson stays one
+        } else {
+            QVERIFY(!stored.at(TestToday)[0]);
+            QCOMPARE(stored.size(), std::size_t(1));
+        }
     }
 
     // A share that stops answering holds nothing: the window shows and answers at once,

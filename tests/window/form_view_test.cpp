@@ -266,7 +266,8 @@ private slots:
                               Lang(TText::SchoolYearCaption), QString(), Lang(TText::DayChangeItem), QString(),
                               Lang(TText::PrintCaption), Lang(TText::PdfCaption), Lang(TText::CalendarCaption),
                               Lang(TText::KeepCalendarItem), Lang(TText::PrintYearCaption), Lang(TText::PdfYearCaption),
-                              QString(), Lang(TText::PublishCaption), Lang(TText::SubscribeCaption), QString(),
+                              QString(), Lang(TText::PublishCaption), Lang(TText::SubscribeCaption),
+                              Lang(TText::CheckNowCaption), QString(),
                               Lang(TText::StartAtLogin)}));
         Find<QMenu>(*form, "PopupMenu1")->hide();
     }

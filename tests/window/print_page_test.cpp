@@ -337,10 +337,10 @@ private slots:
         const QStringList builtIn[] = {
             {"Csengetési rend...", "Nyomtatás...", "Mentés PDF-be...", "Exportálás naptárba...", "Tanév...",
              "A tanév nyomtatása...", "A tanév mentése PDF-be...", "Indítás bejelentkezéskor",
-             "Változás erre a napra...", "Naptárfájl naprakészen tartása...", "Közzététel mappába...", "Feliratkozás..."},
+             "Változás erre a napra...", "Naptárfájl naprakészen tartása...", "Közzététel mappába...", "Feliratkozás...", "Frissítés most"},
             {"Lesson times...", "Print...", "Save as PDF...", "Export to calendar...", "School year...",
              "Print the school year...", "Save the school year as PDF...", "Start at login",
-             "Change for this day...", "Keep a calendar file up to date...", "Publish to folder...", "Subscribe..."}};
+             "Change for this day...", "Keep a calendar file up to date...", "Publish to folder...", "Subscribe...", "Check now"}};
         for (const char* language : {"Magyar", "English", "Magyar"}) {
             const bool english = language == QLatin1String("English");
             form->findChild<QAction*>(QLatin1String(english ? "Angol1" : "Magyar1"))->trigger();
@@ -351,12 +351,13 @@ private slots:
                                     Lang(language, TText::SchoolYearCaption), Lang(language, TText::PrintYearCaption),
                                     Lang(language, TText::PdfYearCaption),    Lang(language, TText::StartAtLogin),
                                     Lang(language, TText::DayChangeItem),     Lang(language, TText::KeepCalendarItem),
-                                    Lang(language, TText::PublishCaption),    Lang(language, TText::SubscribeCaption)};
+                                    Lang(language, TText::PublishCaption),    Lang(language, TText::SubscribeCaption),
+                                    Lang(language, TText::CheckNowCaption)};
             const QStringList expected{"Magyar",  "English", Lang(language, TText::MondayWeeksItem),
                                        texts[0], texts[4],  QString(), texts[8], QString(),
                                        texts[1], texts[2],  texts[3], texts[9],
                                        texts[5], texts[6],  QString(),
-                                       texts[10], texts[11], QString(),
+                                       texts[10], texts[11], texts[12], QString(),
                                        texts[7]};
             QStringList items;
             for (QAction* action : menu->actions()) items << action->text();

@@ -360,6 +360,25 @@ private slots:
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
     }
 
+    // A window closed while its folder check waits on a share ends at once; the reader
+    // ends when the share answers, taking the publication for the next start.
+    void aWindowClosedDuringAFolderCheckEnds() {
+        const QString folder = Dir->Path("share");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        const auto release = qScopeGuard([] { StalledShare::Release(); });
+        StalledShare::Stall(folder);
+        auto form = StartForm(Boxes, *Dir);
+        QTRY_COMPARE(StalledShare::Opens(), 1);
+        form.reset();
+        StalledShare::Release();
+        QTRY_VERIFY(!TSubscription(DefaultSubscriptionDir()).CurrentSetDir().empty());
+        QTest::qWait(100); // for the reader's end
+        QVERIFY(Boxes.Asked.isEmpty());
+    }
+
     // A subscription folder that others may write is neither read nor used: one box at
     // the start names it and the fix, and a later refresh does not ask again.
     void anUntrustedFolderIsToldOnce() {

@@ -249,10 +249,7 @@ private slots:
     // is told late.
     void aStalledShareMeetsTheDeadline() {
         const QString share = Program->Path(QStringLiteral("share"));
-        QVERIFY(QDir().mkpath(share));
-        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
-        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
-        sub.Subscribe(QFile::encodeName(share).toStdString());
+        TSubscription sub = FollowedShare(share);
         const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
         StalledShare::Stall(share);
         std::vector<TCheckOutcome> told;
@@ -297,10 +294,7 @@ private slots:
     // on a share that does not to end on its own, and tell nothing afterwards.
     void checksEndWithTheirReader() {
         const QString share = Program->Path(QStringLiteral("share"));
-        QVERIFY(QDir().mkpath(share));
-        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
-        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
-        sub.Subscribe(QFile::encodeName(share).toStdString());
+        TSubscription sub = FollowedShare(share);
         const auto release = qScopeGuard([] { StalledShare::Release(); });
         int told = 0;
         const TCheckDone done = [&](const TCheckOutcome&) { ++told; };
@@ -323,6 +317,15 @@ private slots:
 private:
     std::optional<TProgramDir> Program;
     std::optional<TSubscriptionChecks> Checks;
+
+    // A subscription of its own following the folder, which holds a publication.
+    TSubscription FollowedShare(const QString& share) const {
+        if (!QDir().mkpath(share)) qFatal("cannot make %s", qPrintable(share));
+        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(QFile::encodeName(share).toStdString());
+        return sub;
+    }
 
     TCheckOutcome Check(const TSubscription& subscription) {
         return Await<TCheckOutcome>([&](const TCheckDone& done) { Checks->Check(subscription, std::time(nullptr), done); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "day_changes.hpp"
+#include "lesson_times.hpp"
 #include "school_calendar.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
@@ -18,6 +19,12 @@ struct TDocument {
     // The folder of the followed publication's set the last refresh read; empty when it
     // read the user's own files.
     std::string FollowedSet;
+    // The user's own lesson times, from the settings file.
+    TLessonTimes OwnTimes;
+
+    // The lesson times every reader goes by: the marker, the reminders, the tray, the
+    // printed page, the calendar files and the published page.
+    const TLessonTimes& Times() const { return OwnTimes; }
 
     const std::string& DataFile() const { return Settings.DataFileName; }
     TWeekRule Rule() const { return {Settings.EvenWeekIsB, Settings.MondayWeeks}; }

@@ -49,7 +49,7 @@ TRefresh PrepareRefresh(TDocument& document, const TDate& date,
     const std::string& dataFile = document.DataFile();
     CurrentLanguage = document.Settings.Language;
     if (settingsRead) settingsRead(document.Settings);
-    r.LessonTimes = LoadLessonTimes();
+    document.OwnTimes = LoadLessonTimes();
     LangFileName = ProgramPaths().LanguageFile;
     r.Language = ResolveLanguage();
     if (r.Language != TLanguageResult::Resolved) return r;

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
+TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar, const TLessonTimes& times) {
     const TWindowTexts texts = TWindowTexts::Read();
     const TDayInfo week = calendar.Day(today);
     TPrintedPage page;
@@ -20,7 +20,7 @@ TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
     page.WeekWord = FromAnsi(texts[TText::WeekWord]);
     page.CurrentWeek = week.Letter;
     page.ParityWord = FromAnsi(texts[week.ParityWord]);
-    for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
+    for (const std::optional<TLessonSpan>& span : times) page.Times << (span ? SpanText(*span) : QString());
     return page;
 }
 

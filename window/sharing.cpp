@@ -55,7 +55,7 @@ std::string PageText(const TDocument& document, const TDate& today, std::time_t 
     TWebPage page;
     page.Calendar = document.Calendar();
     std::tie(page.From, page.To) = KeptCalendarRange(today, page.Calendar);
-    page.Times = LoadLessonTimes();
+    page.Times = document.Times();
     page.Table = document.Stored;
     page.Changes = document.DayChanges();
     page.Stamp = stamp;

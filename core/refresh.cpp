@@ -56,6 +56,7 @@ TRefresh PrepareRefresh(TDocument& document, const TDate& date,
     r.Texts = TWindowTexts::Read();
     r.OwnEditCaptions = r.Texts.OwnEditCaptions();
     document.FollowedSet = followedSet;
+    document.FollowedTimes = followedSet.empty() ? TLessonTimes{} : PublishedLessonTimes(followedSet);
     const std::string timetable = followedSet.empty() ? dataFile : JoinPath(followedSet, PublishedTimetable);
     std::string yearFile = SchoolYearPath(dataFile);
     if (!followedSet.empty() && ::access(JoinPath(followedSet, PublishedYear).c_str(), F_OK) == 0)

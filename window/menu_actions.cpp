@@ -172,6 +172,7 @@ void TMenuActions::LessonTimes() {
     Services.Check();
     Services.ShowLessonsInTray(now);
     UpdateKeptCalendar(Handlers.Messages, Document, now);
+    Sharing.PublishSaved(now); // followers go by the publisher's bells
 }
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.

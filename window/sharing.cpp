@@ -214,7 +214,7 @@ void TSharing::PublishSaved(const TMoment& now) {
         const std::time_t stamp = LocalSeconds(now);
         std::vector<TPublishedFile> files =
             PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()), DayChangesFile(Document.DataFile()),
-                       CalendarText(Document, now));
+                       Document.OwnTimes, CalendarText(Document, now));
         files.push_back({PublishedPage, PageText(Document, now.Date, stamp)});
         Publish(folder, files, stamp);
     } catch (const std::exception& error) {

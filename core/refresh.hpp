@@ -56,7 +56,7 @@ struct TRefresh {
 };
 
 // One refresh's reads into document, in order: the settings (written on the first run)
-// with the lesson times (into the document), the language (each name tried is saved), the texts, the data
+// with the lesson times, the language (each name tried is saved), the texts, the data
 // file and the school year. Sets CurrentLanguage and LangFileName. settingsRead, when
 // given, runs right after the settings are read, before anything else, as the window's
 // parity buttons must. Stops after the language when the language file is bad. Throws

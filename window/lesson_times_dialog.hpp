@@ -4,8 +4,8 @@
 #include "lesson_times.hpp"
 
 #include <QString>
-#include <optional>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 class TMessageBoxes;

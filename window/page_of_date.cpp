@@ -1,5 +1,5 @@
 // The page's texts, week and lesson times, worked out in the program itself: they come
-// from the language and settings files, which the print module does not read.
+// from the language file and the document, which the print module does not read.
 #include "print/print_page.hpp"
 #include "print/year_page.hpp"
 

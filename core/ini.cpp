@@ -176,7 +176,8 @@ struct TCachedParse {
     std::shared_ptr<const TIniText> Text;
 };
 
-// The parsed text of each file read, kept while the file stays as it was.
+// The parsed text of each file read, kept while the file stays as it was. Process-wide, as
+// the files are: every reader of one file shares its parse.
 std::map<std::string, TCachedParse>& ParseCache() {
     static std::map<std::string, TCachedParse> cache;
     return cache;

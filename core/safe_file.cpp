@@ -128,6 +128,7 @@ constexpr time_t StaleAfterSeconds = 10 * 60;
 // A new name beside the target that no other file has: a crashed save's leftover
 // never stands in the way of the next one.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
+    // Process-wide: one stream of names for every save, whoever asks.
     static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target;

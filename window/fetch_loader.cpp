@@ -10,7 +10,7 @@ const TFetchModule& LoadFetchModule(const QString& programDir) {
 }
 
 const TFetchModule& FetchModule() {
-    static const TFetchModule* loaded = nullptr;
+    static const TFetchModule* loaded = nullptr; // a library is loaded once per process
     if (!loaded) loaded = &LoadFetchModule(QCoreApplication::applicationDirPath());
     return *loaded;
 }

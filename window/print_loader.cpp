@@ -14,7 +14,7 @@ const TPrintModule& LoadPrintModule(const QString& programDir) {
 }
 
 const TPrintModule& PrintModule() {
-    static const TPrintModule* loaded = nullptr;
+    static const TPrintModule* loaded = nullptr; // a library is loaded once per process
     if (!loaded) loaded = &LoadPrintModule(QCoreApplication::applicationDirPath());
     return *loaded;
 }

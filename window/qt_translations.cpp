@@ -7,8 +7,8 @@
 #include <QTranslator>
 
 void UseQtTranslations(const QString& localeName) {
-    // One translator at a time, owned by the application; every refresh asks, and only
-    // a change of locale loads anything.
+    // One translator at a time, owned by the application (so process-wide, as Qt's own
+    // texts are); every refresh asks, and only a change of locale loads anything.
     static QPointer<QTranslator> installed;
     static QString installedName;
     if (localeName == installedName) return;

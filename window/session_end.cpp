@@ -17,7 +17,8 @@ namespace {
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // A signal handler may do next to nothing: it only passes the signal's number down a
-// pipe, and the window's event loop does the rest.
+// pipe, and the window's event loop does the rest. Process-wide, as signals are: a
+// handler reaches only what lies at namespace scope.
 int SignalPipe[2] = {-1, -1};
 TForm1* Watched = nullptr;
 

@@ -69,7 +69,7 @@ std::string PageText(const TDocument& document, const TDate& today, std::time_t 
 
 TSharing::TSharing(QWidget* window, THandlers& handlers, const TDocument& document, TClock clock)
     : QObject(window), Window(window), Handlers(handlers), Document(document), Now(std::move(clock)),
-      Subscription(DefaultSubscriptionDir()) {
+      Subscription(DefaultSubscriptionDir()), Checks(new TSubscriptionChecks(this)) {
     auto item = [this](const char* name, TText caption, void (TSharing::*handler)()) {
         auto* result = new QAction(Text(caption), this);
         result->setObjectName(QLatin1String(name));
@@ -172,7 +172,7 @@ void TSharing::Check(const TMoment& now) {
     QPointer<TSharing> sharing(this);
     const std::time_t started = LocalSeconds(now);
     try {
-        CheckSubscription(Subscription, started, [sharing, started](const TCheckOutcome& outcome) {
+        Checks->Check(Subscription, started, [sharing, started](const TCheckOutcome& outcome) {
             if (!sharing) return;
             if (!outcome.Late) { // a late one is of a check already over
                 sharing->CheckRunning = false;

@@ -16,6 +16,7 @@ class QLabel;
 class QTimer;
 class QWidget;
 class THandlers;
+class TSubscriptionChecks;
 struct TDocument;
 
 class TSharing : public QObject {
@@ -56,6 +57,7 @@ private:
     QLabel* FrissitesHiba;   // a failed check's quiet mark, the failure its tool tip
     QTimer* FollowTimer;     // runs while the user follows a publication
     TSubscription Subscription;
+    TSubscriptionChecks* Checks; // ends with the window, its folder reader joined
     std::string Source;      // the publication followed, as last read
     bool CheckRunning = false;   // a check is on its way: none other is started beside it
     bool CheckAgain = false;     // ... but one was asked for meanwhile: it follows

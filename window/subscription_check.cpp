@@ -4,7 +4,7 @@
 #include "fetch_module.hpp"
 #include "safe_file.hpp"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -36,21 +36,25 @@ void Conclude(const TSubscription& subscription, const std::exception& error, co
     Conclude(subscription, {false, told}, TSubscription::TFailure{text, std::move(args), ToAnsi(told)}, done);
 }
 
-// A folder on a share that stops answering must hold neither the window nor a pile of
-// threads: it is read in one thread at a time, a check asked for meanwhile waits for that
-// thread, and the window hears by the deadline at the latest.
-QPointer<QThread> FolderReader;
-std::function<void()> NextFolderCheck;
+} // namespace
 
-void CheckFolderAside(const TSubscription& subscription, const std::string& source, std::time_t now,
-                      const TCheckDone& done, int deadlineMs) {
+// Long enough for a folder that answers, short enough not to hold the closing window.
+constexpr int ReaderJoinMs = 2000;
+
+TSubscriptionChecks::~TSubscriptionChecks() {
+    NextFolderCheck = {};
+    if (FolderReader && FolderReader->wait(QDeadlineTimer(ReaderJoinMs))) delete FolderReader.data();
+}
+
+void TSubscriptionChecks::CheckFolderAside(const TSubscription& subscription, const std::string& source,
+                                           std::time_t now, const TCheckDone& done, int deadlineMs) {
     struct TState {
         bool Told = false;
         TSubscription::TTaken Taken = TSubscription::TTaken::Unchanged;
         std::exception_ptr Error;
     };
     auto state = std::make_shared<TState>();
-    auto* deadline = new QTimer;
+    auto* deadline = new QTimer(this);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, deadline, [=] {
         deadline->deleteLater();
@@ -58,7 +62,7 @@ void CheckFolderAside(const TSubscription& subscription, const std::string& sour
         Conclude(subscription, EWordedError(TText::CheckTimedOut, {std::to_string(deadlineMs / 1000), source}), done);
     });
     deadline->start(deadlineMs);
-    auto start = [=] {
+    auto start = [=, this] {
         QThread* reader = QThread::create([state, sub = subscription, source, now]() mutable {
             try {
                 state->Taken = CheckFolder(sub, source, now);
@@ -67,9 +71,10 @@ void CheckFolderAside(const TSubscription& subscription, const std::string& sour
             }
         });
         FolderReader = reader;
-        // Queued: told in the window's thread, which owns the application object.
-        QObject::connect(reader, &QThread::finished, QCoreApplication::instance(), [=] {
-            reader->deleteLater();
+        // One this object outlived: gone when it ends, as nothing waits for it any more.
+        QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+        // Queued: told in the window's thread, which owns this object.
+        QObject::connect(reader, &QThread::finished, this, [=, this] {
             FolderReader = nullptr;
             if (auto next = std::exchange(NextFolderCheck, {})) next();
             if (state->Told) {
@@ -96,9 +101,8 @@ void CheckFolderAside(const TSubscription& subscription, const std::string& sour
         start();
 }
 
-} // namespace
-
-void CheckSubscription(const TSubscription& subscription, std::time_t now, const TCheckDone& done, int deadlineMs) {
+void TSubscriptionChecks::Check(const TSubscription& subscription, std::time_t now, const TCheckDone& done,
+                                int deadlineMs) {
     const std::string source = subscription.Source();
     if (!TSubscription::IsAddress(source)) return CheckFolderAside(subscription, source, now, done, deadlineMs);
     const TFetchModule* module = nullptr;

@@ -1,7 +1,11 @@
 #include "refresh.hpp"
+#include "safe_file.hpp"
+#include "settings.hpp"
 #include "test_util.hpp"
 
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +201,44 @@ TEST_F(RefreshTest, FirstStartWritesTheSettingsAndFindsNoDataFile) {
     EXPECT_EQ(r.Title, "\xD3rarend - Szerda - P\xE1ratlan/A h\xE9t (c) Pelvanto");
     EXPECT_EQ(ReadBytes(Path(SettingsFile)),
               "[Default]\r\n" + DataFileLine() + "P\xE1ros h\xE9t:B h\xE9t=1\r\nH\xE9tf\xF5t\xF5l=1\r\n");
+}
+
+// Another window's save shows on this window's next refresh, though nothing but the
+// bytes changed: the same size, and, for a file written over in place, the same file.
+TEST_F(RefreshTest, AnotherProcessSaveShowsOnTheNextRefresh) {
+    const auto inOtherProcess = [](const std::function<void()>& save) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    WriteSettings(DataFileLine() + KeyEvenWeekIsB + "=1\r\n");
+    TTimetable table{};
+    SetLesson(table, 'A', 0, 0, "first");
+    WriteBytes(Path(DataFile), std::string(reinterpret_cast<const char*>(&table), sizeof table));
+    TDocument doc;
+    PrepareRefresh(doc, {2025, 1, 15});
+    ASSERT_EQ(GetLesson(doc.Stored, 'A', 0, 0), "first");
+    ASSERT_TRUE(doc.Settings.EvenWeekIsB);
+
+    SetLesson(table, 'A', 0, 0, "again");
+    inOtherProcess([&] {
+        SafeReplaceFile(Path(DataFile).string(), std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
+        SaveParity(false);
+    });
+    PrepareRefresh(doc, {2025, 1, 15});
+    EXPECT_EQ(GetLesson(doc.Stored, 'A', 0, 0), "again");
+    EXPECT_FALSE(doc.Settings.EvenWeekIsB);
+
+    SetLesson(table, 'A', 0, 0, "third");
+    inOtherProcess([&] { WriteBytes(Path(DataFile), std::string(reinterpret_cast<const char*>(&table), sizeof table)); });
+    PrepareRefresh(doc, {2025, 1, 15});
+    EXPECT_EQ(GetLesson(doc.Stored, 'A', 0, 0), "third");
 }
 
 // A data file that opens but cannot be read: the texts are there for the window, and

@@ -390,13 +390,8 @@ private slots:
     // A share that stops answering holds nothing: the window shows and answers at once,
     // and the timer's check asked for meanwhile follows the one on its way.
     void aStalledShareFreezesNothing() {
-        const QString folder = Dir->Path("share");
-        QDir().mkpath(folder);
-        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
-        Dir->Write(DataFile, TwoWeekDataFile());
-        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
         const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
-        StalledShare::Stall(folder);
+        FollowStalledShare();
         auto form = StartForm(Boxes, *Dir);
         QTRY_COMPARE(StalledShare::Opens(), 1);
         QVERIFY(!StalledShare::OnWindowThread());
@@ -411,6 +406,20 @@ private slots:
         QTRY_COMPARE(StalledShare::Opens(), 2);
         QTRY_COMPARE(Find<QTimer>(*form, "FollowTimer")->interval(), 15 * 60 * 1000);
         QVERIFY(!Label(*form, "FrissitesHiba")->isVisible());
+    }
+
+    // A window closed while its folder check waits on a share ends at once; the reader
+    // ends when the share answers, taking the publication for the next start.
+    void aWindowClosedDuringAFolderCheckEnds() {
+        const auto release = qScopeGuard([] { StalledShare::Release(); });
+        FollowStalledShare();
+        auto form = StartForm(Boxes, *Dir);
+        QTRY_COMPARE(StalledShare::Opens(), 1);
+        form.reset();
+        StalledShare::Release();
+        QTRY_VERIFY(!TSubscription(DefaultSubscriptionDir()).CurrentSetDir().empty());
+        QTest::qWait(100); // for the reader's end
+        QVERIFY(Boxes.Asked.isEmpty());
     }
 
     // A subscription folder that others may write is neither read nor used: one box at
@@ -466,6 +475,17 @@ private slots:
         QTRY_VERIFY(!Label(*form, "FrissitesHiba")->isVisible());
         QCOMPARE(server.Requests(), QStringList{QStringLiteral("GET /pub/pelvanto-kozzetetel.ini 304")});
         QCOMPARE(Boxes.Asked, QStringList());
+    }
+
+private:
+    // The user's own timetable, and a folder followed whose share stops answering.
+    void FollowStalledShare() const {
+        const QString folder = Dir->Path("share");
+        QDir().mkpath(folder);
+        Publish(QFile::encodeName(folder).toStdString(), Files(SecondTimetable()), FirstTime);
+        Dir->Write(DataFile, TwoWeekDataFile());
+        TSubscription(DefaultSubscriptionDir()).Subscribe(QFile::encodeName(folder).toStdString());
+        StalledShare::Stall(folder);
     }
 };
 

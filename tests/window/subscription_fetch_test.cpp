@@ -41,10 +41,6 @@ template <class T> T Await(const std::function<void(const std::function<void(con
     return *told;
 }
 
-TCheckOutcome Check(const TSubscription& subscription) {
-    return Await<TCheckOutcome>([&](const TCheckDone& done) { CheckSubscription(subscription, std::time(nullptr), done); });
-}
-
 // The manifest alone, fetched through the module.
 TFetchResult FetchManifest(const TFetchRequest& request) {
     return Await<TFetchResult>([&](const TFetchDone& done) {
@@ -76,8 +72,14 @@ class SubscriptionFetchTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { Program.emplace(); }
-    void cleanup() { Program.reset(); }
+    void init() {
+        Program.emplace();
+        Checks.emplace();
+    }
+    void cleanup() {
+        Checks.reset();
+        Program.reset();
+    }
 
     // A folder subscription needs no module; the first address check loads it.
     void followsPublicationsWithConditionalChecks() {
@@ -247,21 +249,18 @@ private slots:
     // is told late.
     void aStalledShareMeetsTheDeadline() {
         const QString share = Program->Path(QStringLiteral("share"));
-        QVERIFY(QDir().mkpath(share));
-        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
-        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
-        sub.Subscribe(QFile::encodeName(share).toStdString());
+        TSubscription sub = FollowedShare(share);
         const auto release = qScopeGuard([] { StalledShare::Release(); }); // also when a check fails
         StalledShare::Stall(share);
         std::vector<TCheckOutcome> told;
         const TCheckDone done = [&](const TCheckOutcome& outcome) { told.push_back(outcome); };
-        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        Checks->Check(sub, std::time(nullptr), done, 1000);
         QVERIFY(told.empty()); // never while it is asked for
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(1), 10000);
         QVERIFY2(Worded(TText::CheckTimedOut).match(told[0].Error).hasMatch(), qPrintable(told[0].Error));
         QVERIFY(!told[0].Late);
         QCOMPARE(CheckFailedText(sub), FillIn(Text(TText::CheckFailed), {told[0].Error}));
-        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        Checks->Check(sub, std::time(nullptr), done, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(2), 10000);
         QCOMPARE(StalledShare::Opens(), 1); // the second waited for the first reader
         QVERIFY(!StalledShare::OnWindowThread());
@@ -272,27 +271,65 @@ private slots:
         QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('s'));
         QCOMPARE(CheckFailedText(sub), QString());
         QTRY_COMPARE(StalledShare::Opens(), 2); // then the one that waited, telling nothing
-        CheckSubscription(sub, std::time(nullptr), done);          // follows it, finding nothing new
+        Checks->Check(sub, std::time(nullptr), done);          // follows it, finding nothing new
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(4), 10000);
         QVERIFY(!told[3].Late && !told[3].Taken && told[3].Error.isEmpty());
 
         // Followed no more by the time the share answers: nothing of it is taken.
         Publish(QFile::encodeName(share).toStdString(), Files('t'), PublishedAt + 900);
         StalledShare::Stall(share);
-        CheckSubscription(sub, std::time(nullptr), done, 1000);
+        Checks->Check(sub, std::time(nullptr), done, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(5), 10000);
         const QString other = Program->Path(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(other));
         sub.Subscribe(QFile::encodeName(other).toStdString());
         StalledShare::Release();
-        CheckSubscription(sub, std::time(nullptr), done); // waits for the stalled reader
+        Checks->Check(sub, std::time(nullptr), done); // waits for the stalled reader
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), std::size_t(6), 10000);
         QVERIFY(!told[5].Late && !told[5].Taken);
         QCOMPARE(sub.CurrentSetDir(), std::string());
     }
 
+    // Checks that end with a folder's reader on its way join one that answers, leave one
+    // on a share that does not to end on its own, and tell nothing afterwards.
+    void checksEndWithTheirReader() {
+        const QString share = Program->Path(QStringLiteral("share"));
+        TSubscription sub = FollowedShare(share);
+        const auto release = qScopeGuard([] { StalledShare::Release(); });
+        int told = 0;
+        const TCheckDone done = [&](const TCheckOutcome&) { ++told; };
+        Checks->Check(sub, std::time(nullptr), done);
+        Checks.reset();
+        QCOMPARE(SetFile(sub, PublishedTimetable), Timetable('s')); // read to its end
+
+        Publish(QFile::encodeName(share).toStdString(), Files('t'), PublishedAt + 900);
+        StalledShare::Stall(share);
+        Checks.emplace();
+        Checks->Check(sub, std::time(nullptr), done, 1000);
+        QTRY_COMPARE(StalledShare::Opens(), 1);
+        Checks.reset();
+        StalledShare::Release();
+        QTRY_COMPARE_WITH_TIMEOUT(SetFile(sub, PublishedTimetable), Timetable('t'), 10000);
+        QTest::qWait(100); // for the reader's end, had it anything to tell
+        QCOMPARE(told, 0);
+    }
+
 private:
     std::optional<TProgramDir> Program;
+    std::optional<TSubscriptionChecks> Checks;
+
+    // A subscription of its own following the folder, which holds a publication.
+    TSubscription FollowedShare(const QString& share) const {
+        if (!QDir().mkpath(share)) qFatal("cannot make %s", qPrintable(share));
+        Publish(QFile::encodeName(share).toStdString(), Files('s'), PublishedAt);
+        TSubscription sub(Program->AnsiPath(QStringLiteral("sub")));
+        sub.Subscribe(QFile::encodeName(share).toStdString());
+        return sub;
+    }
+
+    TCheckOutcome Check(const TSubscription& subscription) {
+        return Await<TCheckOutcome>([&](const TCheckDone& done) { Checks->Check(subscription, std::time(nullptr), done); });
+    }
 };
 
 QTEST_MAIN(SubscriptionFetchTest)

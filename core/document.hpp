@@ -4,6 +4,7 @@
 #pragma once
 
 #include "day_changes.hpp"
+#include "lesson_times.hpp"
 #include "school_calendar.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
@@ -18,6 +19,14 @@ struct TDocument {
     // The folder of the followed publication's set the last refresh read; empty when it
     // read the user's own files.
     std::string FollowedSet;
+    // The user's own lesson times, from the settings file, and those of the followed
+    // publication's set (none when it brings none).
+    TLessonTimes OwnTimes, FollowedTimes;
+
+    // The lesson times every reader goes by: the marker, the reminders, the tray, the
+    // printed page, the calendar files and the published page. A user who set times of
+    // their own keeps them; one who set none goes by the publication's bells.
+    const TLessonTimes& Times() const { return AnyTimed(OwnTimes) ? OwnTimes : FollowedTimes; }
 
     const std::string& DataFile() const { return Settings.DataFileName; }
     TWeekRule Rule() const { return {Settings.EvenWeekIsB, Settings.MondayWeeks}; }

@@ -20,6 +20,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string LessonKey(int lesson) { return std::to_string(lesson + 1); }
 
+// TIniFile or TIniBytes.
+template <class TIni> TLessonTimes TimesIn(const TIni& ini) {
+    TLessonTimes times;
+    int previousEnd = -1;
+    for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
+        const std::optional<TLessonSpan> span = ParseLessonSpan(ini.ReadString(TimesSection, LessonKey(lesson), ""));
+        if (!span || span->Start < previousEnd) continue;
+        times[static_cast<std::size_t>(lesson)] = span;
+        previousEnd = span->End;
+    }
+    return times;
+}
+
 } // namespace
 
 std::optional<int> ParseClockTime(std::string_view text) {
@@ -71,18 +84,21 @@ TTimesCheck CheckTypedTimes(const std::array<TTypedTimes, LessonsPerDay>& typed)
     return check;
 }
 
-TLessonTimes LoadLessonTimes() {
-    const TIniFile ini(SettingsFileName());
-    TLessonTimes times;
-    if (!ini.SectionExists(TimesSection)) return times;
-    int previousEnd = -1;
+TLessonTimes LoadLessonTimes() { return TimesIn(TIniFile(SettingsFileName())); }
+
+TLessonTimes ParseLessonTimes(std::string iniBytes) { return TimesIn(TIniBytes(std::move(iniBytes))); }
+
+std::string LessonTimesFile(const TLessonTimes& times) {
+    std::string text = std::string("[") + TimesSection + "]\r\n";
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
-        const std::optional<TLessonSpan> span = ParseLessonSpan(ini.ReadString(TimesSection, LessonKey(lesson), ""));
-        if (!span || span->Start < previousEnd) continue;
-        times[static_cast<std::size_t>(lesson)] = span;
-        previousEnd = span->End;
+        const std::optional<TLessonSpan>& span = times[static_cast<std::size_t>(lesson)];
+        text += LessonKey(lesson) + "=" + (span ? FormatLessonSpan(*span) : std::string()) + "\r\n";
     }
-    return times;
+    return text;
+}
+
+bool AnyTimed(const TLessonTimes& times) {
+    return std::any_of(times.begin(), times.end(), [](const std::optional<TLessonSpan>& span) { return span.has_value(); });
 }
 
 std::array<TTypedTimes, LessonsPerDay> LoadTypedLessonTimes() {

@@ -59,6 +59,12 @@ void SaveReminderLead(int minutes);
 // A value that is not a time span, or that would overlap a lesson before it, leaves its
 // lesson without a time.
 TLessonTimes LoadLessonTimes();
+// The times of INI text read as LoadLessonTimes reads the settings file.
+TLessonTimes ParseLessonTimes(std::string iniBytes);
+// The times as a file of their own, the times section as the settings file has it
+// (keys 1..7, an untimed lesson empty), without the reminder lead. Windows-1250, CRLF.
+std::string LessonTimesFile(const TLessonTimes& times);
+bool AnyTimed(const TLessonTimes& times);
 // The saved values as the lesson-times dialog shows them, each split at its first '-',
 // those LoadLessonTimes leaves out too: OK then names them rather than drops them.
 std::array<TTypedTimes, LessonsPerDay> LoadTypedLessonTimes();

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
-                                                       PublishedCalendar, PublishedPage};
+constexpr std::array<std::string_view, 6> AllowedNames{PublishedTimetable, PublishedYear, PublishedChanges,
+                                                       PublishedTimes,     PublishedCalendar, PublishedPage};
 constexpr char ManifestSection[] = "Kozzetetel";
 constexpr char FilesSection[] = "Fajlok";
 constexpr char StateSection[] = "Feliratkozas";
@@ -320,8 +320,19 @@ std::string LocalMinuteText(std::time_t when) {
 
 std::string ReadPublishedFile(const std::string& path) { return ReadRequired(AT_FDCWD, path, path); }
 
+TLessonTimes PublishedLessonTimes(const std::string& setDir) {
+    try {
+        const std::string path = JoinPath(setDir, PublishedTimes);
+        const std::optional<std::string> bytes = ReadPlain(AT_FDCWD, path, path);
+        return bytes ? ParseLessonTimes(*bytes) : TLessonTimes{};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::string& yearFile,
-                                       const std::string& changesFile, const std::string& calendarText) {
+                                       const std::string& changesFile, const TLessonTimes& times,
+                                       const std::string& calendarText) {
     std::vector<TPublishedFile> files;
     auto add = [&](const char* name, const std::string& path, bool required) {
         std::string bytes;
@@ -333,6 +344,7 @@ std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::s
     add(PublishedTimetable, dataFile, true);
     if (!yearFile.empty()) add(PublishedYear, yearFile, false);
     if (!changesFile.empty()) add(PublishedChanges, changesFile, false);
+    if (AnyTimed(times)) files.push_back({PublishedTimes, LessonTimesFile(times)});
     if (!calendarText.empty()) files.push_back({PublishedCalendar, calendarText});
     return files;
 }

@@ -15,6 +15,7 @@
 // of its size and checksum, of a version newer than the one it has.
 #pragma once
 
+#include "lesson_times.hpp"
 #include "texts.hpp"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ inline constexpr char PublishedTimetable[] = "orarend.dat";
 inline constexpr char PublishedYear[] = "tanev.ini";
 inline constexpr char PublishedChanges[] = "valtozasok.ini";
 inline constexpr char PublishedCalendar[] = "orarend.ics";
+inline constexpr char PublishedTimes[] = "csengetes.ini"; // the publisher's lesson times: lesson_times.hpp
 inline constexpr char PublishedPage[] = "index.html"; // the page a phone opens: web_page.hpp
 // No published file, nor the manifest, is larger.
 inline constexpr std::size_t MaxPublishedSize = 1 << 20;
@@ -94,10 +96,12 @@ struct TPublishedFile {
     std::string Bytes;
 };
 // The publisher's files as they stand: the timetable, the school year and the changes
-// when they exist, and the calendar text when it is not empty. Throws EFileError when
-// one exists but cannot be read, and when the timetable is missing.
+// when they exist, the lesson times when any lesson has one, and the calendar text when
+// it is not empty. Throws EFileError when one exists but cannot be read, and when the
+// timetable is missing.
 std::vector<TPublishedFile> PublishSet(const std::string& dataFile, const std::string& yearFile,
-                                       const std::string& changesFile, const std::string& calendarText);
+                                       const std::string& changesFile, const TLessonTimes& times,
+                                       const std::string& calendarText);
 // Writes the files into a folder of the publication's own, v<version>, and only then
 // replaces the manifest that names it: a reader finds the old publication or the new
 // one, whole, whenever the publisher is stopped. The set before stays for readers still
@@ -190,3 +194,8 @@ TSubscription::TTaken CheckFolder(TSubscription& subscription, const std::string
 // Reads a file of a publication, refusing one larger than MaxPublishedSize before
 // reading it. Throws EFileError (missing too) and EPublicationError.
 std::string ReadPublishedFile(const std::string& path);
+
+// The lesson times of a publication's set (the folder setDir). A set without its times
+// file, as older publications are, or with one that cannot be read brings none: the
+// rest of the publication stands without them. Never throws.
+TLessonTimes PublishedLessonTimes(const std::string& setDir);

@@ -49,13 +49,14 @@ TRefresh PrepareRefresh(TDocument& document, const TDate& date,
     const std::string& dataFile = document.DataFile();
     CurrentLanguage = document.Settings.Language;
     if (settingsRead) settingsRead(document.Settings);
-    r.LessonTimes = LoadLessonTimes();
+    document.OwnTimes = LoadLessonTimes();
     LangFileName = ProgramPaths().LanguageFile;
     r.Language = ResolveLanguage();
     if (r.Language != TLanguageResult::Resolved) return r;
     r.Texts = TWindowTexts::Read();
     r.OwnEditCaptions = r.Texts.OwnEditCaptions();
     document.FollowedSet = followedSet;
+    document.FollowedTimes = followedSet.empty() ? TLessonTimes{} : PublishedLessonTimes(followedSet);
     const std::string timetable = followedSet.empty() ? dataFile : JoinPath(followedSet, PublishedTimetable);
     std::string yearFile = SchoolYearPath(dataFile);
     if (!followedSet.empty() && ::access(JoinPath(followedSet, PublishedYear).c_str(), F_OK) == 0)

@@ -41,7 +41,6 @@ enum class TTimetableOutcome {
 };
 
 struct TRefresh {
-    TLessonTimes LessonTimes;
     TLanguageResult Language = TLanguageResult::Resolved;
     TWindowTexts Texts; // read only when the language resolved
     bool OwnEditCaptions = false; // the language lacks the edit button's captions: built-in ones stand in
@@ -63,7 +62,8 @@ struct TRefresh {
 // parity buttons must. Stops after the language when the language file is bad. Throws
 // the INI layer's errors (an unreadable settings or language file).
 // With followedSet (the folder of a publication's set in use), the timetable is read from
-// there instead of the data file, and so is the school year when the publication has one.
+// there instead of the data file, and so is the school year when the publication has one;
+// its lesson times go to the document beside the user's own.
 TRefresh PrepareRefresh(TDocument& document, const TDate& date,
                         const std::function<void(const TSettings&)>& settingsRead = {},
                         const std::string& followedSet = {});

@@ -82,7 +82,7 @@ TDayChangeMap Utf8Changes(const TDayChangeMap& changes) {
 TCalendarExport CalendarRequest(const TDocument& document, const TTimetable& table, const TMoment& now) {
     TCalendarExport request;
     request.Calendar = document.Calendar();
-    request.Times = LoadLessonTimes();
+    request.Times = document.Times();
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)

@@ -97,6 +97,7 @@ public:
         }
         try {
             SaveLessonTimes(check.Times);
+            Times = check.Times;
             SaveReminderLead(Lead->value());
         } catch (const EIniFileException& error) {
             Messages.Error(ErrorText(error));
@@ -105,8 +106,11 @@ public:
         QDialog::accept();
     }
 
+    const TLessonTimes& Saved() const { return Times; }
+
 private:
     TMessageBoxes& Messages;
+    TLessonTimes Times;
     QLineEdit* Starts[LessonsPerDay];
     QLineEdit* Ends[LessonsPerDay];
     QSpinBox* Lead;
@@ -114,9 +118,10 @@ private:
 
 } // namespace
 
-bool EditLessonTimes(QWidget* owner, TMessageBoxes& messages, const QString& itemCaption) {
+std::optional<TLessonTimes> EditLessonTimes(QWidget* owner, TMessageBoxes& messages, const QString& itemCaption) {
     TLessonTimesDialog dialog(owner, messages, DialogTitle(itemCaption));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Saved();
 }
 
 QString SpanText(const TLessonSpan& span) {

@@ -146,13 +146,12 @@ private:
     QString CellText(int column, int row) const override;
     TDate CellDate(int column) const override;
     void DayChangesSaved(const TMoment& now) override;
-    void LessonTimesSaved() override;
+    void LessonTimesSaved(const TLessonTimes& saved) override;
 
     // What the last refresh showed.
     char Shown = 'A';  // the week on screen
     TDayInfo TodayShown; // today: the dates of the week shown
     TDate ShownDate{}; // the date the window shows, as the last refresh took it
-    TLessonTimes LessonTimes;
     TMarkedLesson ShownMark{};
     // What a screen reader hears first of the grid: the lesson going on, or the next.
     QString MarkedLessonText;

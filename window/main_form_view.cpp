@@ -49,7 +49,6 @@ void TForm1::FormCreate() {
         Messages.Information(FillIn(Text(TText::EditCaptionsMissing),
                                     {QString::fromLocal8Bit(LangFileName.c_str()), FromAnsi(CurrentLanguage)}));
     }
-    LessonTimes = refresh.LessonTimes;
     TodayShown = refresh.Day; // the dates of the week shown
     LoadDayChanges();
     switch (refresh.Timetable) {
@@ -254,7 +253,7 @@ void TForm1::ShowEditControls(bool editing) {
 TMarkedLesson TForm1::MarkDue(const TMoment& now) const {
     const TDayInfo today = Doc.Day(now.Date);
     const bool currentWeekShown = !InEditMode() && today.SchoolDay && ShownWeek() == today.Letter;
-    return currentWeekShown ? MarkedLesson(LessonTimes, today.LessonWeekday, now.Time) : TMarkedLesson{};
+    return currentWeekShown ? MarkedLesson(Doc.Times(), today.LessonWeekday, now.Time) : TMarkedLesson{};
 }
 
 void TForm1::MarkLesson(const TMoment& now) {
@@ -262,7 +261,7 @@ void TForm1::MarkLesson(const TMoment& now) {
     QLabel* lessonNumbers[] = {Label3, Label4, Label5, Label6, Label7, Label8, Label2};
     MarkedLessonText.clear();
     for (int lesson = 0; lesson < LessonsPerDay; ++lesson) {
-        const std::optional<TLessonSpan>& span = LessonTimes[static_cast<std::size_t>(lesson)];
+        const std::optional<TLessonSpan>& span = Doc.Times()[static_cast<std::size_t>(lesson)];
         QString times = span ? SpanText(*span) : QString();
         lessonNumbers[lesson]->setToolTip(PlainToolTip(times));
         if (lesson == marked.Lesson) {
@@ -282,8 +281,8 @@ void TForm1::MarkLesson(const TMoment& now) {
     NameGrid();
 }
 
-void TForm1::LessonTimesSaved() {
-    LessonTimes = LoadLessonTimes();
+void TForm1::LessonTimesSaved(const TLessonTimes& saved) {
+    Doc.OwnTimes = saved;
     MarkLesson(Clock());
 }
 
@@ -309,7 +308,7 @@ TDaySource TForm1::DaySource() const {
             return TDayLesson{};
         return LessonOn(*table, *changes, date, day, lesson);
     };
-    return {LessonTimes, LoadReminderLead(), Doc.Calendar(), std::move(lessons)};
+    return {Doc.Times(), LoadReminderLead(), Doc.Calendar(), std::move(lessons)};
 }
 
 void TForm1::ClockTicked() {

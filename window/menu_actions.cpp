@@ -36,8 +36,8 @@ namespace {
 constexpr int OfferedDates = 6; // the cell's date and the next ones of its weekday and letter
 
 // Both weeks as they stand: as stored, or in edit mode as typed.
-TPrintedPage PrintedPage(const TSchoolCalendar& calendar, const TTimetable& table, const TDate& today) {
-    TPrintedPage page = PageOfDate(today, calendar);
+TPrintedPage PrintedPage(const TDocument& document, const TTimetable& table, const TDate& today) {
+    TPrintedPage page = PageOfDate(today, document.Calendar(), document.Times());
     for (char week : {'A', 'B'})
         for (int day = 0; day < DaysPerWeek; ++day)
             for (int lesson = 0; lesson < LessonsPerDay; ++lesson)
@@ -165,12 +165,14 @@ void TMenuActions::MondayWeeks() {
 }
 
 void TMenuActions::LessonTimes() {
-    if (!EditLessonTimes(Window, Handlers.Messages, Csengetes1->text())) return;
+    const std::optional<TLessonTimes> saved = EditLessonTimes(Window, Handlers.Messages, Csengetes1->text());
+    if (!saved) return;
     const TMoment now = Now();
-    View.LessonTimesSaved();
+    View.LessonTimesSaved(*saved);
     Services.Check();
     Services.ShowLessonsInTray(now);
     UpdateKeptCalendar(Handlers.Messages, Document, now);
+    Sharing.PublishSaved(now); // followers go by the publisher's bells
 }
 
 // Shows at once outside edit mode, when editing ends in it, as the week rule does.
@@ -218,7 +220,7 @@ void TMenuActions::DayChange() {
 }
 
 void TMenuActions::Print(bool pdf) {
-    const TPrintedPage page = PrintedPage(Document.Calendar(), Editor.TableAsItStands(), Now().Date);
+    const TPrintedPage page = PrintedPage(Document, Editor.TableAsItStands(), Now().Date);
     if (pdf)
         PrintModule().SaveTimetablePdf(Window, page, PdfMentes1->text());
     else

@@ -6,6 +6,7 @@
 
 #include "calendar.hpp"
 #include "grid/string_grid.hpp"
+#include "lesson_times.hpp"
 #include "school_calendar.hpp"
 
 #include <QObject>
@@ -32,7 +33,7 @@ public:
     virtual TDate CellDate(int column) const = 0;
     // The day changes or the lesson times were saved: the window shows them.
     virtual void DayChangesSaved(const TMoment& now) = 0;
-    virtual void LessonTimesSaved() = 0;
+    virtual void LessonTimesSaved(const TLessonTimes& saved) = 0;
 
 protected:
     ~TMenuView() = default;

@@ -1,5 +1,5 @@
 // The page's texts, week and lesson times, worked out in the program itself: they come
-// from the language and settings files, which the print module does not read.
+// from the language file and the document, which the print module does not read.
 #include "print/print_page.hpp"
 #include "print/year_page.hpp"
 
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
+TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar, const TLessonTimes& times) {
     const TWindowTexts texts = TWindowTexts::Read();
     const TDayInfo week = calendar.Day(today);
     TPrintedPage page;
@@ -20,7 +20,7 @@ TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar) {
     page.WeekWord = FromAnsi(texts[TText::WeekWord]);
     page.CurrentWeek = week.Letter;
     page.ParityWord = FromAnsi(texts[week.ParityWord]);
-    for (const std::optional<TLessonSpan>& span : LoadLessonTimes()) page.Times << (span ? SpanText(*span) : QString());
+    for (const std::optional<TLessonSpan>& span : times) page.Times << (span ? SpanText(*span) : QString());
     return page;
 }
 

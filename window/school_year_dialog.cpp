@@ -4,13 +4,13 @@
 #include "cp1250.hpp"
 #include "date_field.hpp"
 #include "ini.hpp"
+#include "list_cells.hpp"
 #include "dialog_names.hpp"
 #include "message_boxes.hpp"
 #include "qt_date.hpp"
 #include "safe_file.hpp"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,13 +19,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -80,84 +78,6 @@ enum TLabel {
 };
 
 QString DateText(const TDate& d) { return FromAnsi(FormatIsoDate(d)); }
-
-// Tab leaves the list, as it does everywhere else in the dialog: a cell being typed in
-// takes what was typed and hands the key on to the list, which passes focus on.
-// Ctrl+Tab and Ctrl+Shift+Tab move from cell to cell.
-class TCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* editor = qobject_cast<QWidget*>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-            if (tab && key->modifiers().testFlag(Qt::ControlModifier)) {
-                emit commitData(editor);
-                emit closeEditor(editor, key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier)
-                                             ? EditPreviousItem
-                                             : EditNextItem);
-                return true;
-            }
-            if (tab && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
-                QWidget* list = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
-                emit commitData(editor);
-                emit closeEditor(editor, NoHint);
-                if (list) {
-                    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
-                    QCoreApplication::sendEvent(list, &again);
-                }
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-};
-
-// Date cells take what the dialog's date fields take; the calendar opens on the cell's
-// date, or else on today. A text that is no date stays as typed, so that OK names its
-// row instead of the cell quietly becoming another date.
-class TDateDelegate : public TCellDelegate {
-public:
-    TDateDelegate(const TDate& today, QObject* parent) : TCellDelegate(parent), Today(ToQDate(today)) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return new TDateField(Today, parent);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<TDateField*>(editor)->setText(index.data().toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* field = static_cast<TDateField*>(editor);
-        const QDate date = field->date();
-        model->setData(index, date.isValid() ? DateText(FromQDate(date)) : field->text().trimmed());
-    }
-
-private:
-    QDate Today;
-};
-
-// A cell that takes one of a few texts.
-class TChoiceDelegate : public TCellDelegate {
-public:
-    TChoiceDelegate(QStringList choices, QObject* parent) : TCellDelegate(parent), Choices(std::move(choices)) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
-        box->addItems(Choices);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setCurrentIndex(static_cast<int>(std::max<qsizetype>(0, Choices.indexOf(index.data().toString()))));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
-    }
-
-private:
-    QStringList Choices;
-};
 
 // Rows that came from a calendar file, not typed by the school: the ones that give way.
 constexpr int ImportedRole = Qt::UserRole + 1;

@@ -55,7 +55,7 @@ std::string PageText(const TDocument& document, const TDate& today, std::time_t 
     TWebPage page;
     page.Calendar = document.Calendar();
     std::tie(page.From, page.To) = KeptCalendarRange(today, page.Calendar);
-    page.Times = LoadLessonTimes();
+    page.Times = document.Times();
     page.Table = document.Stored;
     page.Changes = document.DayChanges();
     page.Stamp = stamp;
@@ -214,7 +214,7 @@ void TSharing::PublishSaved(const TMoment& now) {
         const std::time_t stamp = LocalSeconds(now);
         std::vector<TPublishedFile> files =
             PublishSet(Document.DataFile(), SchoolYearPath(Document.DataFile()), DayChangesFile(Document.DataFile()),
-                       CalendarText(Document, now));
+                       Document.OwnTimes, CalendarText(Document, now));
         files.push_back({PublishedPage, PageText(Document, now.Date, stamp)});
         Publish(folder, files, stamp);
     } catch (const std::exception& error) {

@@ -142,8 +142,8 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
     fs::create_directory(folder);
     WriteBytes(Path("mine.dat"), Timetable('a'));
     WriteBytes(Path("tanev.ini"), "[Tanev]\r\nElsoNap=2026-09-01\r\n");
-    const auto set = PublishSet(Path("mine.dat"), Path("tanev.ini"), Path("no-changes.ini"), "BEGIN:VCALENDAR\r\n");
-    ASSERT_EQ(set.size(), 3u) << "the missing changes file is left out";
+    const auto set = PublishSet(Path("mine.dat"), Path("tanev.ini"), Path("no-changes.ini"), {}, "BEGIN:VCALENDAR\r\n");
+    ASSERT_EQ(set.size(), 3u) << "the missing changes file and the lesson times of none are left out";
 
     const TManifest first = Publish(folder, set, 1799736000);
     EXPECT_GE(first.Version, 1799736000);
@@ -193,7 +193,7 @@ TEST_F(PublicationTest, PublishWritesTheFilesAndTheManifestLast) {
                  EPublicationError);
 
     EXPECT_THROW(Publish(folder, {{"../orarend.dat", "x"}}, 1), std::invalid_argument);
-    EXPECT_THROW(PublishSet(Path("none.dat"), "", "", ""), EFileError);
+    EXPECT_THROW(PublishSet(Path("none.dat"), "", "", {}, ""), EFileError);
 }
 
 class SubscriptionTest : public ProgramDirTest {
@@ -295,6 +295,57 @@ TEST_F(SubscriptionTest, HostilePublicationsLeaveTheGoodCopy) {
     fs::remove_all(Share);
     EXPECT_THROW(CheckFolder(*Sub, Share, ReaderNow), EFileError) << "a share that is gone";
     EXPECT_EQ(SetFiles(), goodSet2);
+}
+
+// The publisher's bells travel with the publication, and only the bells: the reminder
+// lead is each reader's own. A publication without them (an older one) still reads; a
+// times file that is not the one the manifest names is refused like any file, and one
+// that names no time, or cannot be read, brings none without refusing the rest.
+TEST_F(SubscriptionTest, CarriesThePublishersLessonTimes) {
+    TLessonTimes times;
+    times[0] = TLessonSpan{8 * 60, 8 * 60 + 45};
+    times[2] = TLessonSpan{9 * 60 + 50, 10 * 60 + 35};
+    WriteBytes(Path("mine.dat"), Timetable('a'));
+    const auto set = PublishSet(Path("mine.dat"), "", "", times, "");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[1].Name, PublishedTimes);
+    EXPECT_EQ(set[1].Bytes, "[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=\r\n3=09:50-10:35\r\n4=\r\n5=\r\n6=\r\n7=\r\n");
+    const TManifest first = Publish(Share, set, 1799736000);
+    ASSERT_TRUE(first.Find(PublishedTimes));
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(PublishedLessonTimes(Sub->CurrentSetDir()), times);
+
+    // Altered on the share after publishing: the publication is refused, the set in use stays.
+    TLessonTimes later = times;
+    later[1] = TLessonSpan{8 * 60 + 55, 9 * 60 + 40};
+    const TManifest altered = Publish(Share, PublishSet(Path("mine.dat"), "", "", later, ""), 1799736000 + 30);
+    WriteBytes(Share / altered.PathOf(PublishedTimes), LessonTimesFile({TLessonSpan{7 * 60, 7 * 60 + 45}}));
+    try {
+        CheckFolder(*Sub, Share, ReaderNow);
+        ADD_FAILURE() << "an altered times file was taken";
+    } catch (const EPublicationError& e) {
+        EXPECT_EQ(e.Text, TText::FileMismatch);
+    }
+    EXPECT_EQ(PublishedLessonTimes(Sub->CurrentSetDir()), times);
+
+    // An older publication: the timetable alone.
+    Publish(Share, {{PublishedTimetable, Timetable('b')}}, 1799736000 + 60);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(ReadBytes(fs::path(Sub->CurrentSetDir()) / PublishedTimetable), Timetable('b'));
+    EXPECT_EQ(PublishedLessonTimes(Sub->CurrentSetDir()), TLessonTimes{});
+
+    // A times file of no times is taken with the rest, and brings none.
+    Publish(Share, {{PublishedTimetable, Timetable('c')}, {PublishedTimes, "<html>Not Found</html>"}}, 1799736000 + 120);
+    ASSERT_EQ(CheckFolder(*Sub, Share, ReaderNow), TSubscription::TTaken::New);
+    EXPECT_EQ(ReadBytes(fs::path(Sub->CurrentSetDir()) / PublishedTimetable), Timetable('c'));
+    EXPECT_EQ(PublishedLessonTimes(Sub->CurrentSetDir()), TLessonTimes{});
+    // Nor does one that is no file, or larger than any publication's file.
+    const fs::path odd = Path("odd");
+    fs::create_directories(odd / PublishedTimes);
+    EXPECT_EQ(PublishedLessonTimes(odd.string()), TLessonTimes{});
+    fs::remove(odd / PublishedTimes);
+    WriteBytes(odd / PublishedTimes, LessonTimesFile(times) + std::string(MaxPublishedSize, ';'));
+    EXPECT_EQ(PublishedLessonTimes(odd.string()), TLessonTimes{});
 }
 
 // Links in the subscription's own folder, however they came there: a set that is a link

@@ -6,6 +6,7 @@
 #include "cp1250.hpp"
 #include "day_changes.hpp"
 #include "lesson_clock.hpp"
+#include "lesson_times.hpp"
 #include "publication.hpp"
 #include "publish_dialog.hpp"
 #include "refresh.hpp"
@@ -138,7 +139,59 @@ private slots:
         QCOMPARE(Boxes.Asked.size(), 2);
         QVERIFY2(Boxes.Asked[1].startsWith(QStringLiteral("error: ")), qPrintable(Boxes.Asked[1]));
         QVERIFY2(IsWorded(Boxes.Asked[1].mid(7), TText::PublishFailed, Dir->Path("blocked")), qPrintable(Boxes.Asked[1]));
+
+        // Without lesson times the publication has none; set, they are published at once.
+        Dir->Set("Kozzetetel", QFile::encodeName(folder).toStdString());
+        QVERIFY(!manifest.Find(PublishedTimes));
+        Boxes = {};
+        AnswerDialog<QDialog>(form.get(), [](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("Start2"))->setText(QStringLiteral("8:55"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("End2"))->setText(QStringLiteral("9:40"));
+            dialog->accept();
+        });
+        MenuItem(*form, "Csengetes1")->trigger();
+        QCOMPARE(Boxes.Asked, QStringList());
+        TLessonTimes bells;
+        bells[1] = TLessonSpan{8 * 60 + 55, 9 * 60 + 40};
+        QCOMPARE(ReadFile(Published(folder, PublishedTimes)).toStdString(), LessonTimesFile(bells));
         QVERIFY(!Mapped("libQt6Network.so"));
+    }
+
+    // A follower who set no lesson times goes by the publisher's bells: the marker stands
+    // on the publisher's lesson at the clock's moment. One who set times keeps them.
+    void followsThePublishersBells_data() {
+        QTest::addColumn<bool>("ownTimes");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("no times of their own") << false << "now 3";
+        QTest::newRow("times of their own") << true << "now 1";
+    }
+    void followsThePublishersBells() {
+        QFETCH(bool, ownTimes);
+        QFETCH(QString, marked);
+        const QString folder = Dir->Path("school");
+        QDir().mkpath(folder);
+        TLessonTimes bells;
+        bells[0] = TLessonSpan{8 * 60, 8 * 60 + 45};
+        bells[1] = TLessonSpan{8 * 60 + 55, 9 * 60 + 40};
+        bells[2] = TLessonSpan{9 * 60 + 50, 10 * 60 + 35};
+        std::vector<TPublishedFile> files = Files(SecondTimetable());
+        files.push_back({PublishedTimes, LessonTimesFile(bells)});
+        Publish(QFile::encodeName(folder).toStdString(), files, FirstTime);
+        // A reminder lead alone is no lesson time of the user's own.
+        SaveReminderLead(10);
+        if (ownTimes) SaveLessonTimes({TLessonSpan{9 * 60 + 45, 10 * 60 + 30}});
+        Dir->Clock = [] { return TMoment{TestToday, {10, 0, 0}}; };
+        Dir->Write(DataFile, TwoWeekDataFile());
+        auto form = StartForm(Boxes, *Dir);
+        QCOMPARE(Marked(*form), ownTimes ? marked : QStringLiteral("none"));
+        AnswerDialog<TSubscribeDialog>(form.get(), [&](TSubscribeDialog* dialog) {
+            dialog->SourceField()->setText(folder);
+            dialog->accept();
+        });
+        MenuItem(*form, "Feliratkozas1")->trigger();
+        QTRY_COMPARE(MondayFirst(*form), QStringLiteral("Kémia"));
+        QCOMPARE(Marked(*form), marked);
+        QCOMPARE(Boxes.Asked, QStringList());
     }
 
     // Subscribed from the menu, the window shows the publication and not the user's own

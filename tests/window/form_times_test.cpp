@@ -35,30 +35,11 @@ constexpr TDate Tuesday{2025, 1, 14};
 const char* const Times = "[Csenget\xE9s]\r\n1=08:00-08:45\r\n2=08:55-09:40\r\n3=09:50-10:35\r\n"
                           "4=10:50-11:35\r\n5=\r\n6=12:40-13:25\r\n";
 
-QLabel* LessonNumber(const TForm1& form, int lesson) {
-    static const char* const names[] = {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label2"};
-    return Label(form, names[lesson]);
-}
-
 TLessonMarker* Marker(const TForm1& form) { return Find<TLessonMarker>(form, "oramarker"); }
 
 QString Description(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->text(QAccessible::Description) : QStringLiteral("<not accessible>");
-}
-
-// "none", or "now <lesson>" / "next <lesson>" (1..7) as the marker shows it; "misplaced"
-// when it stands beside no lesson number.
-QString Marked(const TForm1& form) {
-    TLessonMarker* marker = Marker(form);
-    if (marker->isHidden()) return QStringLiteral("none");
-    for (int lesson = 0; lesson < 7; ++lesson) {
-        const QRect number = LessonNumber(form, lesson)->geometry();
-        if (std::abs(marker->geometry().center().y() - number.center().y()) <= 1 &&
-            marker->geometry().right() < number.left())
-            return QStringLiteral("%1 %2").arg(marker->Next() ? "next" : "now").arg(lesson + 1);
-    }
-    return QStringLiteral("misplaced");
 }
 
 

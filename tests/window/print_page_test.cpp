@@ -113,7 +113,7 @@ int LineWith(const QStringList& lines, const QString& text) {
 }
 
 TPrintedPage SamplePage() {
-    TPrintedPage page = PageOfDate(TestToday, TSchoolCalendar());
+    TPrintedPage page = PageOfDate(TestToday, TSchoolCalendar(), LoadLessonTimes());
     page.CurrentWeek = 'B';
     page.ParityWord = Lang(TText::OddWeek);
     page.Lessons[0] = WeekTexts('A');
@@ -195,10 +195,10 @@ private slots:
         LangFileName = Dir->AnsiPath("nyelv.ini");
         CurrentLanguage = "English";
         const TDate saturday{2026, 12, 19};
-        const TPrintedPage dayOfYear = PageOfDate(saturday, TSchoolCalendar({true, false}));
+        const TPrintedPage dayOfYear = PageOfDate(saturday, TSchoolCalendar({true, false}), {});
         QCOMPARE(dayOfYear.CurrentWeek, 'A');
         QCOMPARE(dayOfYear.ParityWord, Lang("English", TText::OddWeek));
-        const TPrintedPage monday = PageOfDate(saturday, TSchoolCalendar({true, true}));
+        const TPrintedPage monday = PageOfDate(saturday, TSchoolCalendar({true, true}), {});
         QCOMPARE(monday.CurrentWeek, 'B');
         QCOMPARE(monday.ParityWord, Lang("English", TText::EvenWeek));
         QCOMPARE(monday.Date, QDate(2026, 12, 19));
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(offered, QDir(Home->path()).filePath("Documents/" + Lang(TText::ProgramTitle) + ".pdf"));
         QCOMPARE(Boxes.Asked, QStringList());
         const QStringList lines = PdfLines(pdf);
-        TPrintedPage expected = PageOfDate(TestToday, TSchoolCalendar());
+        TPrintedPage expected = PageOfDate(TestToday, TSchoolCalendar(), LoadLessonTimes());
         expected.CurrentWeek = 'A'; // week 3, even weeks B
         expected.ParityWord = Lang(TText::OddWeek);
         expected.Lessons[0] = weeks[0];

@@ -2,6 +2,7 @@
 
 #include "cp1250.hpp"
 #include "ini.hpp"
+#include "lesson_marker.hpp"
 #include "program_paths.hpp"
 #include "settings.hpp"
 #include "timetable.hpp"
@@ -19,6 +20,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 bool TScriptedBoxes::Confirm(const QString& text, TAnswer byDefault) {
     Record("confirm", text);
@@ -190,6 +192,23 @@ QString CellName(const TForm1& form, int column, int row) {
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid(form));
     QAccessibleInterface* cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(row, column) : nullptr;
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
+QLabel* LessonNumber(const TForm1& form, int lesson) {
+    static const char* const names[] = {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label2"};
+    return Label(form, names[lesson]);
+}
+
+QString Marked(const TForm1& form) {
+    const auto* marker = Find<TLessonMarker>(form, "oramarker");
+    if (marker->isHidden()) return QStringLiteral("none");
+    for (int lesson = 0; lesson < 7; ++lesson) {
+        const QRect number = LessonNumber(form, lesson)->geometry();
+        if (std::abs(marker->geometry().center().y() - number.center().y()) <= 1 &&
+            marker->geometry().right() < number.left())
+            return QStringLiteral("%1 %2").arg(marker->Next() ? "next" : "now").arg(lesson + 1);
+    }
+    return QStringLiteral("misplaced");
 }
 
 QString Mode(const TForm1& form) {

@@ -140,6 +140,12 @@ QString CellName(const TForm1& form, int column, int row);
 // week button caption, grid editing, parity box and copy buttons), else what was seen.
 QString Mode(const TForm1& form);
 
+// The number of lesson 0..6 at the grid's left.
+QLabel* LessonNumber(const TForm1& form, int lesson);
+// "none", or "now <lesson>" / "next <lesson>" (1..7) as the marker shows it; "misplaced"
+// when it stands beside no lesson number.
+QString Marked(const TForm1& form);
+
 // An item of the window's pop-up menu by name ("PdfMentes1"); null when there is none.
 QAction* MenuItem(const TForm1& form, const char* name);
 // Hands the next modal widget that is wanted to answer once it is open and active,

@@ -25,10 +25,10 @@ struct TPrintedPage {
 };
 
 // The page's texts in the language in use, the date of printing, the week that is
-// current on it and the lesson times, worked out as the window's refresh does; the
+// current on it and the times given, worked out as the window's refresh does; the
 // caller adds the lessons. The program's own; what follows is the print module's
 // (print_module.hpp).
-TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar);
+TPrintedPage PageOfDate(const TDate& today, const TSchoolCalendar& calendar, const TLessonTimes& times);
 
 // Paints the page over the whole of the device: black on white, whatever was there.
 // False when the device cannot be painted on.

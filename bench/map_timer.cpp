@@ -7,7 +7,8 @@
 //   map_timer [--title TEXT] [--env NAME=VALUE]... -- PROGRAM [ARGUMENT]...
 //
 // Prints one line: milliseconds to the map, peak RSS in KiB, CPU milliseconds (user
-// and system), then milliseconds to the first paint.
+// and system), milliseconds to the first paint, then the KiB of the program file's own
+// code resident at the first paint (its executable mappings in /proc/PID/smaps).
 // A window of the program counts once it is mapped and its _NET_WM_PID is the
 // program's; with --title its title must contain TEXT as well, and any other window
 // of the program mapped first (a message box) is an error.
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <limits.h>
 #include <optional>
 #include <poll.h>
 #include <set>
@@ -99,6 +102,32 @@ bool WaitForX(Display* d, int pidfd, double deadline) {
         if (fds[1].revents) Die("the program ended before its window was mapped");
         if (n > 0 && XPending(d)) return true;
     }
+}
+
+// Rss of the executable mappings of the process's own file (not of its libraries).
+long ResidentTextKiB(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    char exe[PATH_MAX];
+    const ssize_t length = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    if (length <= 0) Die("cannot read the program's /proc entry");
+    const std::string file(exe, static_cast<size_t>(length));
+    std::ifstream smaps(proc + "/smaps");
+    std::string line;
+    bool ours = false;
+    long kib = 0;
+    while (std::getline(smaps, line)) {
+        // A mapping's header: "start-end perms offset dev inode path"; its fields follow.
+        char range[64], perms[8];
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "%63s %7s %*s %*s %*s %n", range, perms, &consumed) == 2 && consumed > 0 &&
+            std::strchr(range, '-') && std::strlen(perms) == 4) {
+            ours = perms[2] == 'x' && line.compare(static_cast<size_t>(consumed), std::string::npos, file) == 0;
+            continue;
+        }
+        long value;
+        if (ours && std::sscanf(line.c_str(), "Rss: %ld kB", &value) == 1) kib += value;
+    }
+    return kib;
 }
 
 } // namespace
@@ -191,6 +220,7 @@ int main(int argc, char* argv[]) {
         watch(e);
     }
     const double painted = Now();
+    const long textKiB = ResidentTextKiB(child);
 
     // The reply comes back through the root window once the program has dealt with
     // everything queued before the ping.
@@ -222,7 +252,7 @@ int main(int argc, char* argv[]) {
     close(pidfd);
     XCloseDisplay(d);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    std::printf("%.3f %ld %.3f %.3f\n", mapped - start, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime),
-                painted - start);
+    std::printf("%.3f %ld %.3f %.3f %ld\n", mapped - start, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime),
+                painted - start, textKiB);
     return 0;
 }

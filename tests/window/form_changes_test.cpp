@@ -9,6 +9,8 @@
 #include "day_changes.hpp"
 #include "lesson_clock.hpp"
 #include "lesson_marker.hpp"
+#include "publication.hpp"
+#include "publish_dialog.hpp"
 #include "settings.hpp"
 #include "looks.hpp"
 
@@ -350,6 +352,34 @@ private slots:
         QVERIFY(ChangesFile().contains("Zene"));
         QCOMPARE(Dir->Read("orarend.ics"), before);
         QCOMPARE(Boxes.Asked, QStringList({"confirm: " + Lang(TText::SaveQuestion)}));
+    }
+
+    // With a school year, the kept and the published calendar files run to the year's last
+    // day, a Friday three school days after the term's usual end.
+    void calendarFilesRunToTheYearsLastDay() {
+        Start();
+        Dir->Write("tanev.ini", "[Tan\xE9v]\r\nEls\xF5 nap=2026-09-01\r\nUtols\xF3 nap=2027-06-18\r\nEls\xF5 h\xE9t=A\r\n");
+        SetNow({2027, 1, 15});
+        auto form = StartForm(Boxes, *Dir);
+        const QString calendar = Dir->Path("orarend.ics");
+        QString offered;
+        AnswerFileDialog(calendar, &offered);
+        MenuItem(*form, "KeptCalendar1")->trigger();
+        const QString folder = Dir->Path("pub");
+        QDir().mkpath(folder);
+        AnswerDialog<TPublishDialog>(form.get(), [&](TPublishDialog* dialog) {
+            dialog->FolderField()->setText(folder);
+            dialog->accept();
+        });
+        MenuItem(*form, "Kozzetetel1")->trigger();
+        const TManifest manifest = ParseManifest(Dir->Read("pub/" + QString::fromLatin1(ManifestName)).toStdString());
+        const QString published = folder + "/" + QString::fromStdString(manifest.PathOf(PublishedCalendar));
+        for (const QString& file : {calendar, published}) {
+            const QStringList events = CalendarEvents(file);
+            QVERIFY2(!events.isEmpty() && events.back().startsWith("2027-06-18T"),
+                     qPrintable(file + ":\n" + events.mid(std::max<qsizetype>(0, events.size() - 3)).join('\n')));
+        }
+        QCOMPARE(Boxes.Asked, QStringList());
     }
 
     // A kept file that cannot be written: one error box naming it, and the change stands.
